@@ -1,0 +1,126 @@
+#include "Main.h"
+
+#include "app/Configs.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+#include "app/Style.h"
+#include "app/WDialog.h"
+#include "window/Win.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QTranslator>
+
+#include <memory>
+
+QString domain;
+
+namespace Main {
+
+void Prepare() {
+  QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void Frame(QApplication& app) {
+  struct Font { const char* path; bool face; };
+  for (Font font : {Font{":/font/fn.ttf", true}, {":/font/fb.ttf", true}, {":/font/ft.ttf", false}}) {
+    int id = QFontDatabase::addApplicationFont(font.path);
+    // The interface font is known to the style sheet and the code as `kvfont`, whatever family
+    // name the embedded file carries.
+    if (id >= 0 && font.face)
+      for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+        QFont::insertSubstitution("kvfont", family);
+  }
+  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+  QCoreApplication::setApplicationName("Orvane");
+  QCoreApplication::setApplicationVersion(ORVANE_VERSION);
+  QApplication::setWindowIcon(QIcon(":/skin/icon"));
+  QPalette pal = QApplication::palette();
+  pal.setBrush(QPalette::Disabled, QPalette::Light, QBrush(Qt::transparent, Qt::SolidPattern));
+  QApplication::setPalette(pal);
+  app.setStyleSheet(Style::Sheet());
+}
+
+bool OpenDb() {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+  QString path = Paths::Database();
+  // The library holds access keys: the file is its user's alone, from its very first byte.
+  if (!QFile::exists(path)) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.close();
+  }
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  db.setDatabaseName(path);
+  // SQLite opens lazily; touching the schema proves the file really is a usable database.
+  return db.open() && db.exec("SELECT count(*) FROM sqlite_master").isActive();
+}
+
+int DbFailure() {
+  WDialog d(nullptr);
+  d.Button(QObject::tr("Close APP"), nullptr)->Message(QObject::tr("DbErr."), false);
+  d.exec();
+  // The player could not start: never report that as success to whoever launched it.
+  return 1;
+}
+
+QString AskLanguage(const QString& list, const QString& preferred) {
+  QStringList langs = list.split('&');
+  if (langs.size() == 1) return langs.first();
+
+  WDialog d(nullptr);
+  d.head->setText(QCoreApplication::applicationName() + " Language");
+  d.head->show();
+  auto* view = new QListWidget(&d);
+  d.Body(view);
+  view->addItems(langs);
+  QString want = preferred.isEmpty() ? QLocale::languageToString(QLocale::system().language())
+                                     : preferred;
+  for (int i = 0; i < view->count(); ++i)
+    if (view->item(i)->text() == want) view->setCurrentRow(i);
+  if (!view->currentItem()) view->setCurrentRow(1);
+  d.Button("Select", [&d] { d.setResult(QDialog::Accepted); });
+  d.exec();
+  return view->currentItem() ? view->currentItem()->text() : langs.value(1);
+}
+
+void Translate(QTranslator& translator) {
+  domain = QStringLiteral(ORVANE_SITE_HOST) + ("/" + CONFS->plang).left(3).toLower();
+  if (translator.load(":/qm/" + CONFS->plang + ".qm")) QCoreApplication::installTranslator(&translator);
+  CONFS->ltr = QObject::tr("direction") == QLatin1String("ltr");
+}
+
+int Boot(QApplication& app, QTranslator& translator) {
+  Frame(app);
+  if (!OpenDb()) return DbFailure();
+  Schema::Update(Paths::Data());
+  auto* confs = new Configs;
+  confs->Load();
+  CONFS = confs;
+  if (CONFS->plang.isEmpty()) CONFS->Lang(AskLanguage(kLanguages, kDefaultLanguage));
+  Translate(translator);
+  return -1;
+}
+
+int Run(int argc, char** argv) {
+  Prepare();
+  QApplication app(argc, argv);
+  auto translator = std::make_unique<QTranslator>();
+  int status = Boot(app, *translator);
+  if (status >= 0) return status;
+  auto win = std::make_unique<Win>();
+  status = app.exec();
+  win.reset();
+  translator.reset();
+  return status;
+}
+
+}  // namespace Main

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BuildConfig.h"
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+class QTranslator;
+
+// The web site's host with the interface language's path ("orvane.test/en"); set at start-up.
+extern QString domain;
+// The API endpoint with the edition's query.
+inline const QString API = QStringLiteral(ORVANE_API_BASE "/?p=%1&v=%2&u=%3")
+                               .arg(2)
+                               .arg(33)
+                               .arg(QStringLiteral(ORVANE_PRODUCT_ID));
+
+// Start-up of the player, one step after the other; main() strings them together and tests
+// call the steps alone.
+namespace Main {
+
+// The languages a user may choose, in order.
+inline const QString kLanguages = QStringLiteral("English&Farsi");
+// The build's preferred language; when empty, the system's language takes its place.
+inline const QString kDefaultLanguage = QStringLiteral("fa");
+
+// Before the application object exists: thread priority and high-DPI attributes.
+void Prepare();
+// Fonts, name, icon, palette and style sheet.
+void Frame(QApplication& app);
+// Opens "kv5.db" in the data directory as the default connection.
+bool OpenDb();
+// The untranslated "DbErr." dialog; returns the process's exit status (1).
+int DbFailure();
+// The first-run language choice over list ("English&Farsi"): a single entry is taken as it is,
+// otherwise the user picks one; returns the language.
+QString AskLanguage(const QString& list, const QString& preferred);
+// Sets `domain`, installs the catalogue and the direction flag for CONFS->plang.
+void Translate(QTranslator& translator);
+// The whole start-up up to the main window: returns -1 to go on, or an exit status.
+int Boot(QApplication& app, QTranslator& translator);
+// The complete run.
+int Run(int argc, char** argv);
+
+}  // namespace Main

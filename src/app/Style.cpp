@@ -1,0 +1,108 @@
+#include "Style.h"
+
+namespace Style {
+
+QString Sheet() {
+  return QStringLiteral(R"QSS(
+Win { background: #000; border: none; }
+WSide { background: #414141; }
+#SHead { background: #369ecc; }
+#SHead QLabel { color: white; font-size: 17px; font-weight: bold; }
+
+QToolTip { font-family: kvfont; font-size: 12px; background: #222; color: white; padding: 2px; }
+
+QLabel, QPushButton, QCheckBox, QRadioButton {
+  color: #999; font-family: kvfont; font-size: 14px;
+  padding: 0; border: none; outline: none; margin: 0;
+}
+QCheckBox::indicator, QRadioButton::indicator {
+  width: 10px; height: 10px; border: 2px solid #999; background: #EEE;
+}
+QCheckBox::indicator { border-radius: 3px; }
+QRadioButton::indicator { border-radius: 7px; background: white; }
+QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: #369ecc; }
+
+QGroupBox { border: none; padding: 0; margin: 0; }
+
+QLineEdit, QTextEdit, QTimeEdit {
+  font-family: kvfont; font-size: 14px; background: transparent; color: #999;
+  border: 1px solid #777; border-radius: 3px;
+}
+QLineEdit:focus, QTextEdit:focus, QTimeEdit:focus { border: 1px solid #369ecc; }
+QLineEdit#search {
+  border: none; border-bottom: 1px solid white; border-radius: 0; color: white; padding-bottom: 5px;
+}
+QLineEdit#search:focus { border: none; border-bottom: 1px solid white; }
+
+QComboBox {
+  font-size: 14px; padding: 4px; border: 1px solid #999; background: white; color: #444;
+}
+QComboBox:disabled { background: #CCC; color: #777; }
+QComboBox::drop-down { width: 28px; height: 28px; border: none; }
+QComboBox::down-arrow { image: url(:/img/arrow_b.svg); width: 12px; height: 12px; }
+QComboBox QAbstractItemView { selection-background-color: #369ecc; selection-color: white; }
+
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }
+QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
+
+QScrollBar:vertical { width: 2px; background: transparent; border: none; margin: 0; }
+QScrollBar:horizontal { height: 2px; background: transparent; border: none; margin: 0; }
+QScrollBar::handle { background: #777; border: none; }
+QTextBrowser QScrollBar::handle { background: #369ecc; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+QTextBrowser { background: white; color: black; border: none; padding-top: 10px; }
+
+QSlider { height: 12px; }
+QSlider::groove:horizontal { height: 2px; background: #777; }
+QSlider::handle:horizontal {
+  width: 0; height: 0; margin: -5px 0; border-radius: 6px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d7e6f1, stop:1 #60aad2);
+}
+QSlider::handle:horizontal:hover { width: 12px; height: 12px; }
+
+QDialog { background: #222; }
+QDialog #head { padding: 7px; border-bottom: 1px solid black; }
+QDialog #btns { background: black; padding-top: 1px; }
+QDialog #btns QPushButton { color: white; background: #222; padding: 7px 0 10px; }
+QDialog #btns QPushButton:disabled { color: #AAA; }
+
+QListWidget {
+  border: none; outline: none; font-family: kvfont; font-size: 15px; color: white;
+  background: transparent;
+}
+QListWidget::item { height: 35px; padding-left: 7px; }
+QListWidget::item:selected { background: #369ecc; color: white; }
+
+QMenu { background: #222; padding: 1px; }
+QMenu QLabel, QMenu::item { color: white; font-family: kvfont; padding: 4px 50px 6px 5px; }
+QMenu QLabel:hover, QMenu::item:selected { background: #369ecc; }
+
+QSizeGrip { image: url(:/img/grip.svg); width: 16px; height: 16px; }
+
+MError, MLoad { background: rgba(0, 0, 0, 204); }
+MError #Foot, MLoad #Foot { border-radius: 5px; background: #DDD; }
+MError #Btns, MLoad #Btns { border-radius: 5px; background: black; }
+MError QPushButton, MLoad QPushButton { font-size: 13px; background: #DDD; color: black; }
+
+#reset {
+  font-weight: bold; color: white; background: #cccccc; border-radius: 5px;
+  padding-top: 3px; padding-bottom: 6px; margin-top: 15px;
+}
+
+#main QLabel { color: white; }
+#sect {
+  font-size: 16px; font-weight: bold; color: white; border-bottom: 1px solid #777;
+  margin-bottom: 5px;
+}
+#name { font-size: 14px; color: white; }
+#time { font-size: 11px; color: #999; }
+#desc { font-size: 13px; color: #999; }
+#course #name { font-size: 14px; font-weight: bold; }
+#size { font-size: 13px; font-weight: bold; color: #999; }
+WSegHead #name { font-size: 15px; font-weight: bold; }
+)QSS");
+}
+
+}  // namespace Style
