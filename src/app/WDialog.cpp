@@ -55,6 +55,8 @@ WDialog* WDialog::Message(const QString& text, bool open) {
   label->setStyleSheet("font-size: 14px; margin: 0; padding: 20px; line-height: 2.5");
   label->setWordWrap(true);
   label->setMinimumHeight(80);
+  // The message is part of the dialog's drag surface, so it must leave mouse events alone.
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
   if (open) QDialog::open();
   setFixedHeight(label->height() + 40);
   return this;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/Configs.h"
+#include "app/Main.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+// A private data directory for one test program: the player's paths resolve below it, so a test
+// never sees the user's own library. Open() brings up the database and the settings record as
+// start-up does.
+class TestEnv {
+public:
+  TestEnv() {
+    QCoreApplication::setApplicationName("Orvane");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+  }
+  ~TestEnv() { Close(); }
+
+  QString Data() const { return Paths::Data(); }
+
+  bool Open() {
+    if (!Main::OpenDb()) return false;
+    Schema::Update(Paths::Data());
+    CONFS = new Configs;
+    CONFS->Load();
+    return true;
+  }
+
+  void Close() {
+    delete CONFS;
+    CONFS = nullptr;
+    if (QSqlDatabase::contains(QSqlDatabase::defaultConnection)) {
+      QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
+      QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    }
+  }
+
+  QTemporaryDir dir;
+};
