@@ -1,0 +1,92 @@
+#include "Format.h"
+
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QTime>
+#include <QVariant>
+
+#include <climits>
+
+namespace Format {
+
+namespace {
+
+const QString kLinks = QStringLiteral("<style>a {color: #FF0}</style>");
+const QString kBlock = QStringLiteral("<div style='line-height: 1.1;'>");
+
+bool Media(const QString& type) { return type == "vid" || type == "aud"; }
+
+}  // namespace
+
+bool Visible(const QJsonObject& item) {
+  if (item.value("stat").toInt() == 0) return false;
+  return !(Media(item.value("type").toString()) && item.value("cdn").toArray().isEmpty());
+}
+
+QVector<Entry> Layout(const QJsonArray& items) {
+  static const QStringList kinds = {"vid", "aud", "txt", "dls", "exm"};
+  QVector<Entry> out;
+  int segment = -1;
+  int preq = -1;
+  int counter = 0;
+  for (const QJsonValue& v : items) {
+    QJsonObject item = v.toObject();
+    if (!Visible(item)) continue;
+    QString type = item.value("type").toString();
+    if (type == "seg") {
+      out.push_back({item, 0, -1, -1});
+      segment = out.size() - 1;
+      continue;
+    }
+    ++counter;
+    if (!kinds.contains(type)) continue;
+    out.push_back({item, counter, segment, preq});
+    if (type == "exm" && item.value("exam").toObject().value("preq").toInt() != 0)
+      preq = out.size() - 1;
+  }
+  return out;
+}
+
+QByteArray Id(const QString& hex) { return QByteArray::fromHex(hex.toLatin1()); }
+
+int Seconds(const QJsonObject& item) {
+  QString type = item.value("type").toString();
+  qint64 s = 0;
+  if (Media(type)) s = item.value("time").toVariant().toLongLong() / 1000;
+  else if (type == "txt" || type == "dls") s = item.value("time").toVariant().toLongLong() * 60;
+  else if (type == "exm") s = item.value("exam").toObject().value("time").toVariant().toLongLong() * 60;
+  // A document from the network may carry any number; keep it in range instead of overflowing.
+  return int(qBound<qint64>(0, s, INT_MAX));
+}
+
+QString Time(int seconds) {
+  // Formatted as a time of day: a day or more has no text.
+  if (seconds < 0 || seconds >= 24 * 3600) return {};
+  static const QRegularExpression lead("^0:0?");
+  return QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString("h:mm:ss").remove(lead);
+}
+
+QString Mark(bool ltr) { return ltr ? QStringLiteral("\u200E") : QStringLiteral("\u200F"); }
+
+bool HasText(const QString& html) {
+  static const QRegularExpression space("\\s");
+  return !QTextDocumentFragment::fromHtml(html).toPlainText().remove(space).isEmpty();
+}
+
+QString ContentDesc(const QString& desc, bool ltr) {
+  return kLinks + kBlock + Mark(ltr) + desc + "</div>";
+}
+
+QString SegmentDesc(const QString& desc) { return kLinks + kBlock + desc + "</div>"; }
+
+QString CourseDesc(const QString& desc, bool ltr) { return kBlock + Mark(ltr) + desc + "</div>"; }
+
+QString Images(const QString& text, const QString& dataDir) {
+  return QString(text).replace("/img", dataDir);
+}
+
+bool Passed(const QJsonObject& progress, const QString& examId) {
+  return progress.value("exams").toArray().contains(examId);
+}
+
+}  // namespace Format
