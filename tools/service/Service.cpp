@@ -1,0 +1,118 @@
+#include "Service.h"
+
+#include "Context.h"
+#include "ProxyServer.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+
+namespace svc {
+
+Service::Service(const QString& root, const QString& certs)
+    : context(std::make_unique<Context>(root, certs))
+{
+    thread.setObjectName("orvane-service");
+}
+
+Service::~Service()
+{
+    Stop();
+}
+
+bool Service::Start(quint16 wanted)
+{
+    if (server)
+        return true;
+    if (!context->certificates.Init())
+    {
+        error = context->certificates.Error();
+        return false;
+    }
+    thread.start();
+    bool listening = false;
+    server = new ProxyServer(*context);
+    server->moveToThread(&thread);
+    QMetaObject::invokeMethod(
+        server,
+        [this, wanted, &listening] {
+            listening = server->listen(QHostAddress::LocalHost, wanted);
+            port = server->serverPort();
+            if (!listening)
+                error = server->errorString();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        Stop();
+    return listening;
+}
+
+void Service::Stop()
+{
+    if (server)
+    {
+        // The server and its connections live in the thread: they are deleted there, at the
+        // latest when the thread finishes.
+        QMetaObject::invokeMethod(server, &QObject::deleteLater, Qt::QueuedConnection);
+        server = nullptr;
+    }
+    thread.quit();
+    thread.wait();
+    port = 0;
+}
+
+QNetworkProxy Service::Proxy() const
+{
+    return QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port);
+}
+
+QSslCertificate Service::Ca() const
+{
+    return context->certificates.Ca();
+}
+
+QString Service::CaFile() const
+{
+    return context->certificates.CaFile();
+}
+
+Content& Service::Store()
+{
+    return context->content;
+}
+
+void Service::AddFault(const QString& host, const QString& path, const Fault& fault)
+{
+    context->faults.Add(host, path, fault);
+}
+
+void Service::ClearFaults()
+{
+    context->faults.Clear();
+}
+
+QList<Request> Service::Log() const
+{
+    return context->journal.Requests();
+}
+
+QList<Upload> Service::Uploads() const
+{
+    return context->journal.Uploads();
+}
+
+void Service::ClearLog()
+{
+    context->journal.Clear();
+}
+
+bool Service::SetLogFile(const QString& path)
+{
+    return context->journal.SetLogFile(path);
+}
+
+bool Service::SetUploadFile(const QString& path)
+{
+    return context->journal.SetUploadFile(path);
+}
+
+}  // namespace svc
