@@ -1,9 +1,25 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDir>
 #include <QFrame>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QPoint>
 #include <QSqlError>
 
-// The program's single top-level window.
+class QFontMetrics;
+class QGridLayout;
+class QKeyEvent;
+class QSizeGrip;
+class WMain;
+class WSide;
+
+// The program's single top-level window, without a system title bar: the player view's head
+// bar carries the window buttons, a drag on the player moves it and a size grip resizes it.
+// It holds the player view and the side panel, side by side when wide and stacked when
+// narrow, and owns what lives as long as the window: the network access, the open course and
+// the playback.
 class Win : public QFrame {
   Q_OBJECT
 
@@ -13,6 +29,53 @@ public:
   // Opens the database error dialog for a failed statement; false when err holds no error.
   bool DbError(const QSqlError& err);
 
-private:
+  // Shows the side panel when it is hidden, hides it when it is shown.
+  void SideTog();
+  void PlayTog();
+  // Seeks delta seconds from the playing second; mode 1 seeks backward, 16 forward.
+  void Step(int delta, int mode);
+  void Jump(int second);
+  void Gain(int value);
+  void Rate(int value);
+  // The common end of every pause and resume.
+  void SetPlaying(bool on);
+  void OnTop();
+  void Minimize();
+
+  // The interface font's metrics, for measuring and eliding names.
+  static QFontMetrics* fmetrics;
+
+  bool ontop = false;
+  bool drag = false;
+  bool course = false;
+  bool playing = false;
+  int second = 0;
+  int rangeStart = 0;
+  // 1 narrow, 0 wide; -1 until the first evaluation.
+  int narrow = -1;
   QSqlError dberr;
+  QPoint anchor;
+  QDir folder;
+  QNetworkAccessManager nam;
+  QByteArray lid;
+  QByteArray cid;
+  QJsonObject desc;
+  // The decoder with its presentation thread and downloader, the current content, the current
+  // media and the blocking exam join here with the playback engine.
+  QSizeGrip* grip = nullptr;
+  QGridLayout* grid = nullptr;
+  WMain* main = nullptr;
+  WSide* side = nullptr;
+  // The one-second housekeeping timer.
+  int tick = 0;
+
+protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  void Layout();
+  bool Key(QKeyEvent* e);
+  void FullTog();
+  void Close(QEvent* e);
 };

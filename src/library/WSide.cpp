@@ -1,0 +1,5 @@
+#include "WSide.h"
+
+void WSide::Init() {}
+
+void WSide::Home() {}

@@ -1,0 +1,14 @@
+#include "BButton.h"
+
+BButton::BButton(const QString& name, const QString& toolTip, int iconSize, int width, int height,
+                 int padding) {
+  setFocusPolicy(Qt::NoFocus);
+  setToolTip(toolTip);
+  setFixedSize(width, height ? height : width);
+  setIcon(QIcon(":/img/" + name + ".svg"));
+  setIconSize(QSize(iconSize, iconSize));
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  // No unit on purpose: the style sheet reads a bare number as pixels.
+  if (padding) setStyleSheet("QPushButton {padding-bottom: " + QString::number(padding) + "}");
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPushButton>
+
+// The flat icon button of every bar and panel. height 0 makes it square; padding 0 leaves it
+// without a style sheet of its own.
+class BButton : public QPushButton {
+  Q_OBJECT
+
+public:
+  BButton(const QString& name, const QString& toolTip, int iconSize, int width, int height = 0,
+          int padding = 0);
+};

@@ -1,0 +1,111 @@
+#include "WMain.h"
+
+#include "window/BButton.h"
+#include "window/MLoad.h"
+#include "window/WFoot.h"
+#include "window/WHead.h"
+#include "window/WLoad.h"
+#include "window/WLogo.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+WMain::WMain() {}
+
+void WMain::Init() {
+  // Stacking order, bottom to top: video surface, image view, loading overlay, exam view, text
+  // view, side button, error overlay, foot bar, logo page, head bar. The image view is created
+  // here, before the loading overlay.
+  load = new MLoad(this);
+  // The exam view and then the text view are created here.
+  side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
+  side->setParent(this);
+  side->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
+  side->hide();
+  // The error overlay is created here.
+  foot = new WFoot(this);
+  logo->raise();
+  head->raise();
+  ready = true;
+  HideAll();
+  SideIcons();
+  resizeEvent(nullptr);
+}
+
+void WMain::HideAll() {
+  started = false;
+  load->Hide();
+  // The error overlay, the exam, text and image views are hidden here too, and the video
+  // surface is cleared.
+  foot->hide();
+  side->hide();
+}
+
+void WMain::Controls(bool show) {
+  if (!ready) return;
+  if (show) {
+    idle = 0;
+  } else if (++idle != 3) {
+    return;
+  }
+  foot->setVisible(show && started);
+  if (head->isVisible() == show) return;
+  head->setVisible(show);
+  setCursor(!show && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+void WMain::SideIcons() {
+  if (!ready) return;
+  const QIcon& icon = !sideOn ? iSide : narrow ? iSideOnV : iSideOn;
+  side->setIcon(icon);
+  foot->side->setIcon(icon);
+}
+
+void WMain::Paint(AVFrame* frame) {
+  // The frame goes to the video surface, which then owns it; with no surface to take it, it
+  // would be lost, so it is freed here.
+  av_frame_free(&frame);
+  if (!load->hidden) load->Hide();
+}
+
+void WMain::Loading(double progress, const QString& text) {
+  logo->hide();
+  // The error overlay is hidden here too.
+  if (!(progress >= 1)) {
+    load->hidden = false;
+    load->ring->Show(progress);
+    load->status->setText(text);
+    load->status->setVisible(!text.isEmpty());
+    load->help->setVisible(!text.isEmpty());
+    load->show();
+  } else {
+    load->Hide();
+  }
+}
+
+QRect WMain::Letterbox(const QSize& pane, const QSize& video) {
+  const int w = pane.width(), h = pane.height();
+  if (video.isEmpty()) return QRect(QPoint(0, 0), pane);
+  const int fw = int(std::lround(double(h) * video.width() / video.height()));
+  const int fh = int(std::lround(double(w) * video.height() / video.width()));
+  if (h < fh) return QRect((w - fw) / 2, 0, fw, h);
+  return QRect(0, (h - fh) / 2, w, fh);
+}
+
+void WMain::resizeEvent(QResizeEvent*) {
+  const int w = width(), h = height();
+  logo->setFixedSize(w, h);
+  head->setFixedWidth(w);
+  if (!ready) return;
+  // With a video surface, the video takes Letterbox(size(), {vw, vh}) here.
+  load->setFixedSize(w, h);
+  side->move(w - 48, h - 48);
+  foot->move(0, h - foot->height());
+  foot->setFixedWidth(w);
+}

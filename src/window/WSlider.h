@@ -1,0 +1,30 @@
+#pragma once
+
+#include "window/Chapter.h"
+
+#include <QColor>
+#include <QSlider>
+
+// The thin slider of the bars (seek, volume, speed) and the settings panel. Besides the value
+// it can show how much of a media is on disk (the playable part, which also bounds where the
+// handle may go) and the chapter starts as two-column gaps in its band.
+class WSlider : public QSlider {
+  Q_OBJECT
+
+public:
+  WSlider(int minimum, int maximum, int value);
+
+  // Owned by the playing media; set by the foot bar on every start, then update().
+  const Chapters* chapters = nullptr;
+  QColor track{"#555"};
+  QColor playable{"#CCC"};
+  QColor played{"#369ecc"};
+  // Share of the length that may be used: the seek bar follows the download with it.
+  double fraction = 1.0;
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+};
