@@ -1,0 +1,110 @@
+// The cache layer of Decoder: the cache file, the blocking read under the container reader
+// and the playable seconds.
+#include "playback/Decoder.h"
+
+#include "playback/Downloader.h"
+#include "playback/EX.h"
+#include "playback/Kivo.h"
+#include "playback/Player.h"
+
+#include "playback/ByteSource.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace {
+
+constexpr int kAhead = 131071;
+
+}  // namespace
+
+void Decoder::Open(const MediaItem& item) {
+  bool low = item.Low(confs.vlow);
+  int v = low ? 1 : 0;
+  size = item.size[v];
+  file.setFileName(folder.filePath(MediaItem::File(item.Name(low))));
+  if (!file.open(QIODevice::ReadWrite)) throw EX{11, int(file.error()), {}};
+  downloader->Start(item.Name(low), item.size[v], item.cdn[v]);
+}
+
+void Decoder::Close() {
+  downloader->Halt();
+  Input(nullptr);
+  file.close();
+}
+
+int Decoder::Read(uint8_t* buf, int n) {
+  if (stop) throw EX{};
+  if (downloader->downloaded - pos <= kAhead) {
+    // Frames already decoded play out before the user sees a loading state.
+    while (player->Queued() > 0 && player->running) QThread::msleep(50);
+    if (stop) throw EX{};
+    const qint64 start = downloader->downloaded;
+    const qint64 need = qMax<qint64>(0, pos - start) + qint64(confs.pcache) * 1048576;
+    const qint64 target = qMin(size - start, need);
+    for (;;) {
+      if (seeking) break;
+      const qint64 got = downloader->downloaded - start;
+      if (got >= target) break;
+      if (int e = downloader->error) throw EX{e, int(file.error()), {}};
+      emit Loading(double(got) / double(target), downloader->Status());
+      QThread::msleep(50);
+      if (stop) throw EX{};
+    }
+    emit Loading(1.0, QString());
+    if (seeking) return AVERROR(EAGAIN);
+  }
+  qint64 got;
+  {
+    QMutexLocker l(&downloader->lock);
+    if (!file.seek(pos)) throw EX{12, int(file.error()), {}};
+    got = file.read(reinterpret_cast<char*>(buf), n);
+    if (got < 0) throw EX{12, int(file.error()), {}};
+  }
+  pos += int(got);
+  return got > 0 ? int(got) : AVERROR_EOF;
+}
+
+qint64 Decoder::Seek(qint64 offset, int whence) {
+  if (stop) throw EX{};
+  if (whence & ByteSource::SizeQuery) return size;
+  pos = int(offset);
+  return 0;
+}
+
+void Decoder::Input(Kivo* kivo) {
+  QMutexLocker l(&timeLock);
+  input = kivo;
+  cursor = 0;
+  if (!kivo) dlmax = -1;
+}
+
+int Decoder::DlTimeEmit() {
+  QMutexLocker l(&timeLock);
+  int value = -1;
+  if (input && input->IsOpen()) {
+    const qint64 have = downloader->downloaded;
+    const auto& audio = input->Audio();
+    const auto& order = input->Order();
+    if (have >= size) {
+      value = int(input->Duration() / 1000000);
+    } else {
+      size_t i = cursor;
+      while (i < audio.size() && order[audio[i]].pos < have) ++i;
+      if (i == audio.size()) {
+        value = int(input->Duration() / 1000000);
+      } else if (i == 0) {
+        value = 0;
+      } else {
+        cursor = i - 1;
+        value = int(order[audio[cursor]].ts / 1000000);
+      }
+    }
+  }
+  if (value > dlmax) {
+    dlmax = value;
+    emit Downloading(value);
+  }
+  return dlmax;
+}

@@ -1,0 +1,187 @@
+#include "Downloader.h"
+
+#include "BuildConfig.h"
+#include "playback/Decoder.h"
+#include "playback/EX.h"
+#include "playback/MediaItem.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <QThread>
+
+namespace {
+
+constexpr qint64 kMiB = 1048576;
+// Offsets travel as 32-bit signed numbers through the container and the read position.
+constexpr qint64 kLargest = 0x7FFFFFFF;
+
+bool Success(int status) { return status >= 200 && status <= 299; }
+
+int HttpStatus(QNetworkReply* r) {
+  return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+}  // namespace
+
+Downloader::Downloader(Decoder* d, QFile* f) : decoder(d), file(f) {}
+
+QUrl Downloader::Url(int host, const QString& remote, qint64 bytes, int attempt) {
+  return QUrl(QString("http://dl%1.%2%3?bytes=%4&r=%5&f=3&v=33")
+                  .arg(host)
+                  .arg(QStringLiteral(ORVANE_CONTENT_DOMAIN), remote)
+                  .arg(bytes)
+                  .arg(attempt));
+}
+
+void Downloader::Base(const QString& path) {
+  QMutexLocker l(&textLock);
+  base = path;
+}
+
+QString Downloader::Status() const {
+  QMutexLocker l(&textLock);
+  return status;
+}
+
+void Downloader::SetStatus(const QString& text) {
+  QMutexLocker l(&textLock);
+  status = text;
+}
+
+void Downloader::Init() { nam = new QNetworkAccessManager(this); }
+
+void Downloader::Start(const QString& name, qint64 bytes, int mask) {
+  error = 0;
+  attempts = 0;
+  stopping = false;
+  SetStatus({});
+  if (bytes > kLargest)
+    throw EX{15, int(bytes / kMiB), tr("File Size %1.").arg(bytes / kMiB)};
+  size = bytes;
+  downloaded = file->size();
+  qint64 missing = size - downloaded;
+  if (missing <= 0) return;
+
+  QStorageInfo volume(file->fileName());
+  qint64 free = volume.bytesAvailable();
+  if (free - missing < 0)
+    throw EX{14, int((missing - free) / kMiB), volume.displayName() + QChar(0x200E)};
+
+  hosts.clear();
+  for (int bit = 0; bit < 10; ++bit)
+    if ((mask <= 0 ? 1 : mask) & (1 << bit)) hosts << bit;
+  auto* random = QRandomGenerator::global();
+  for (int i = hosts.size() - 1; i >= 1; --i)
+    hosts.swapItemsAt(i, int(quint64(random->generate()) * quint64(i + 1) >> 32));
+  {
+    QMutexLocker l(&textLock);
+    remote = base + MediaItem::File(name);
+  }
+  running = true;
+  QMetaObject::invokeMethod(this, &Downloader::Download, Qt::QueuedConnection);
+}
+
+void Downloader::Halt() {
+  stopping = true;
+  QMetaObject::invokeMethod(this, &Downloader::Stop, Qt::QueuedConnection);
+  while (running) QThread::msleep(100);
+}
+
+void Downloader::Stop() {
+  if (reply) reply->abort();
+}
+
+void Downloader::Download() {
+  if (stopping) {
+    running = false;
+    return;
+  }
+  if (hosts.isEmpty()) error = 580;
+  if (error != 0) {
+    running = false;
+    return;
+  }
+  int k = attempts;
+  int n = hosts.size();
+  int host = 2 * hosts[k % n] + (k / n) % 2;
+  attempts = k + 1;
+  QNetworkRequest req(Url(host, remote, downloaded, k));
+  req.setTransferTimeout(qMin(1000 * (1 + k / (2 * n)), 20000));
+  QNetworkReply* r = nam->get(req);
+  reply = r;
+  QString name = QString("http://dl%1").arg(host);
+  connect(r, &QNetworkReply::readyRead, this, [this, r] { ReadyRead(r); });
+  connect(r, &QNetworkReply::finished, this, [this, r, k, n, name] { Finished(r, k % n, n, name); });
+}
+
+void Downloader::ReadyRead(QNetworkReply* r) {
+  if (stopping) {
+    r->abort();
+    return;
+  }
+  // Only the bytes of a successful answer are the file's: a redirect's or an error's body
+  // never reaches the cache.
+  if (r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
+  SetStatus({});
+  QByteArray data = r->readAll();
+  QMutexLocker l(&lock);
+  if (file->seek(downloaded) && file->write(data) == data.size()) {
+    downloaded += data.size();
+    l.unlock();
+    decoder->DlTimeEmit();
+  } else {
+    stopping = true;
+    error = 13;
+    l.unlock();
+    r->abort();
+  }
+}
+
+void Downloader::Finished(QNetworkReply* r, int index, int count, const QString& host) {
+  r->deleteLater();
+  if (reply == r) reply = nullptr;
+  int status = HttpStatus(r);
+  bool ok = r->error() == QNetworkReply::NoError && Success(status);
+  // An answer that ended cleanly but short (a server or proxy closing early) is retried from
+  // where it stopped instead of being taken for a complete file.
+  if (stopping || (ok && downloaded >= size)) {
+    running = false;
+    return;
+  }
+  if (status >= 300 && status <= 399) {
+    if (index < hosts.size()) hosts.removeAt(index);
+    Next();
+    return;
+  }
+  if (status == 500) {
+    QMutexLocker l(&lock);
+    downloaded = 0;
+    if (!file->resize(0)) {
+      error = 13;
+      running = false;
+      return;
+    }
+    l.unlock();
+    Next();
+    return;
+  }
+  if (status >= 501) {
+    error = status;
+    running = false;
+    return;
+  }
+  int rounds = attempts / (2 * count);
+  int m = qMin(rounds, 9);
+  if (rounds >= 5)
+    SetStatus(tr("Error %1 while downloading from %2").arg(int(r->error())).arg(host));
+  for (int i = 0; i < 2 * m + 2 && !stopping; ++i) QThread::msleep(100);
+  Next();
+}
+
+void Downloader::Next() {
+  Download();
+  if (error != 0) running = false;
+}

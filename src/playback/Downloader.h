@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+
+class Decoder;
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Appends the missing tail of a media file to its cache file, range by range, from a shuffled
+// list of numbered download hosts. Lives in a thread of its own; the decoder thread starts and
+// stops it and reads what it wrote under `lock`.
+class Downloader : public QObject {
+  Q_OBJECT
+
+public:
+  Downloader(Decoder* decoder, QFile* file);
+
+  // The request URL for host number `host`, remote path, offset and attempt number.
+  static QUrl Url(int host, const QString& remote, qint64 bytes, int attempt);
+
+  // Course synchronisation sets the base path ("/lid/md5(key)/cid/") of the opened course.
+  void Base(const QString& path);
+  // Decoder thread: starts fetching what the cache file lacks of `size` bytes; raises EX 14
+  // when the volume lacks the room and 15 for a size the cache cannot address.
+  void Start(const QString& name, qint64 size, int mask);
+  // Decoder thread: ends the download and waits until it has ended.
+  void Halt();
+  // The text shown while the reader waits (empty unless downloads keep failing).
+  QString Status() const;
+
+  // Downloader thread.
+  void Init();
+  void Download();
+  void Stop();
+
+  std::atomic<bool> running{false};
+  std::atomic<bool> stopping{false};
+  std::atomic<int> error{0};
+  std::atomic<qint64> downloaded{0};
+  std::atomic<int> attempts{0};
+  // Serialises every seek+read and seek+write on the shared cache file.
+  QMutex lock;
+
+private:
+  void ReadyRead(QNetworkReply* r);
+  void Finished(QNetworkReply* r, int index, int count, const QString& host);
+  void Next();
+  void SetStatus(const QString& text);
+
+  Decoder* decoder;
+  QFile* file;
+  QList<int> hosts;
+  QString remote;
+  qint64 size = 0;
+  QNetworkAccessManager* nam = nullptr;
+  QNetworkReply* reply = nullptr;
+  mutable QMutex textLock;
+  QString base;
+  QString status;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <deque>
+
+struct AVFrame;
+class Decoder;
+
+// The presentation thread: takes the filtered frames of a playback from one queue in decoding
+// order, writes audio to the output device and hands each video frame over for painting when
+// its turn comes. No clock: the device consumes sound at its own pace and video follows the
+// audio that precedes it. Pausing is not taking frames.
+class Player : public QThread {
+  Q_OBJECT
+
+public:
+  static constexpr int kQueue = 31;
+
+  explicit Player(Decoder* decoder);
+  ~Player() override;
+
+  // Decoder thread: queue a frame (the queue owns it), blocking once while the queue is full.
+  void Push(AVFrame* frame);
+  // Throws every queued frame away.
+  void Flush();
+  // Frames waiting in the queue.
+  int Queued();
+
+  void Play();
+  void Pause();
+  // Ends the loop; wakes every wait, so a decoder blocked in Push goes on.
+  void Halt();
+
+  std::atomic<bool> running{false};
+  std::atomic<bool> playing{false};
+  std::atomic<bool> skip{false};
+  QAudioFormat format;
+  QAudioDeviceInfo device;
+
+protected:
+  void run() override;
+
+private:
+  Decoder* decoder;
+  QMutex lock;
+  QWaitCondition available;
+  QWaitCondition space;
+  QWaitCondition resume;
+  std::deque<AVFrame*> queue;
+};
