@@ -119,6 +119,7 @@ private slots:
     void faults();
     void faultCountsAndPatterns();
     void requestLog();
+    void stopEndsConnections();
     void program();
 };
 
@@ -493,6 +494,30 @@ void TestService::requestLog()
     QCOMPARE(log[2].query, QString("r=0&f=3&v=33&bytes=29999"));
     QVERIFY(log[2].body.isEmpty());
     QCOMPARE(log[2].status, 200);
+}
+
+// Stopping closes what is open, even a stalled answer, and frees the port.
+void TestService::stopEndsConnections()
+{
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    svc::Service second(own.filePath("root"), own.filePath("certs"));
+    QVERIFY(second.Start());
+    const quint16 port = second.Port();
+    Fault stall;
+    stall.stall = true;
+    second.AddFault("*", "*", stall);
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(Api("/player/", "http"));
+    manager.setProxy(second.Proxy());
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QTRY_COMPARE(second.Log().size(), 1);
+    second.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QVERIFY(reply->error() != QNetworkReply::NoError);
+    QVERIFY(second.Start(port));
+    QCOMPARE(second.Port(), port);
 }
 
 // The standalone program: its announced address works and its log reaches the file.

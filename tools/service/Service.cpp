@@ -21,7 +21,7 @@ Service::~Service()
 
 bool Service::Start(quint16 wanted)
 {
-    if (server)
+    if (anchor)
         return true;
     if (!context->certificates.Init())
     {
@@ -29,12 +29,13 @@ bool Service::Start(quint16 wanted)
         return false;
     }
     thread.start();
+    anchor = std::make_unique<QObject>();
+    anchor->moveToThread(&thread);
     bool listening = false;
-    server = new ProxyServer(*context);
-    server->moveToThread(&thread);
     QMetaObject::invokeMethod(
-        server,
+        anchor.get(),
         [this, wanted, &listening] {
+            server = new ProxyServer(*context);
             listening = server->listen(QHostAddress::LocalHost, wanted);
             port = server->serverPort();
             if (!listening)
@@ -48,15 +49,20 @@ bool Service::Start(quint16 wanted)
 
 void Service::Stop()
 {
-    if (server)
+    if (anchor)
     {
-        // The server and its connections live in the thread: they are deleted there, at the
-        // latest when the thread finishes.
-        QMetaObject::invokeMethod(server, &QObject::deleteLater, Qt::QueuedConnection);
-        server = nullptr;
+        // The server and its connections (its children) end in their own thread.
+        QMetaObject::invokeMethod(
+            anchor.get(),
+            [this] {
+                delete server;
+                server = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
     }
     thread.quit();
     thread.wait();
+    anchor.reset();
     port = 0;
 }
 

@@ -51,7 +51,8 @@ public:
 private:
     std::unique_ptr<Context> context;
     QThread thread;
-    ProxyServer* server = nullptr;
+    std::unique_ptr<QObject> anchor;  // lives in the thread: runs our calls there
+    ProxyServer* server = nullptr;    // created, used and deleted in the thread only
     quint16 port = 0;
     QString error;
 };
