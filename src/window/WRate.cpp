@@ -13,7 +13,9 @@ WRate::WRate() {
   slider = new WSlider(0, 35, 5);
   slider->hide();
   label = new QLabel("1.0x");
-  label->setAlignment(Qt::AlignRight);
+  // Centred vertically as well: the interface font's tall line box would otherwise sit the
+  // digits on the badge's lower edge.
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setFixedSize(36, 16);
   label->setStyleSheet(
       "background: #DDD; color: #111; border-radius: 3px; font-size: 12px; padding: 2px 3px; "

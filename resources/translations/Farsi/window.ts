@@ -64,7 +64,7 @@
     <name>WLogo</name>
     <message>
         <source>Version </source>
-        <translation>نسخه‌ی </translation>
+        <translation>نسخه </translation>
     </message>
 </context>
 </TS>
