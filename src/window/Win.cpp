@@ -109,6 +109,8 @@ Win::Win() {
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,
   // never turned off): a failed check is a network error like any other.
+  // A proxy the process chooses later (QNetworkProxy::setApplicationProxy) replaces the
+  // system's; one chosen before this point is replaced by it.
   QNetworkProxyFactory::setUseSystemConfiguration(true);
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
