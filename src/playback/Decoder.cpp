@@ -1,9 +1,52 @@
 #include "playback/Decoder.h"
 
+#include "playback/ByteSource.h"
 #include "playback/Downloader.h"
+#include "playback/EX.h"
+#include "playback/Kivo.h"
 #include "playback/Player.h"
 
-Decoder::Decoder() : player(new Player(this)), downloader(new Downloader(this, &file)) {
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+
+// The container reader's view of the cache file: the decoder's blocking read and seek.
+class CacheSource : public ByteSource {
+public:
+  explicit CacheSource(Decoder* d) : decoder(d) {}
+  int Read(uint8_t* buf, int n) override { return decoder->Read(buf, n); }
+  int64_t Seek(int64_t offset, int whence) override { return decoder->Seek(offset, whence); }
+
+private:
+  Decoder* decoder;
+};
+
+// Feed flags for the buffer sources: keep the caller's reference, skip the format check.
+constexpr int kFeed = AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT;
+// The media library's any-frame seek flag; the container takes it as the nearest mode.
+constexpr int kAnyFrame = 4;
+
+}  // namespace
+
+Decoder::Decoder()
+    : player(new Player(this)),
+      downloader(new Downloader(this, &file)),
+      packet(av_packet_alloc()),
+      aframe(av_frame_alloc()),
+      vframe(av_frame_alloc()) {
+  av_log_set_level(AV_LOG_QUIET);
   downloader->moveToThread(&dlThread);
   connect(&dlThread, &QThread::finished, downloader, &QObject::deleteLater);
   dlThread.start(QThread::InheritPriority);
@@ -17,4 +60,237 @@ Decoder::~Decoder() {
   delete player;
   dlThread.quit();
   dlThread.wait();
+  av_packet_free(&packet);
+  av_frame_free(&aframe);
+  av_frame_free(&vframe);
+}
+
+void Decoder::Start(WMedia* content, const MediaItem& item) {
+  ++pending;
+  MediaConfs settings = CONFS->Media();
+  int resume = 0;
+  if (CONFS->pcont) {
+    QSqlQuery q;
+    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
+    q.addBindValue(item.id);
+    if (q.exec() && q.next()) resume = q.value(0).toInt();
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [=] {
+        START(content, item, settings, resume);
+        --pending;
+      },
+      Qt::QueuedConnection);
+}
+
+void Decoder::Stop() {
+  stop = true;
+  player->Halt();
+}
+
+bool Decoder::SeekTo(int second, int mode) {
+  if (!opened || seeking) return false;
+  seekTarget = second;
+  seekMode = mode;
+  seeking = true;
+  return true;
+}
+
+void Decoder::Tempo(double value) {
+  tempo = value;
+  tempoChanged = true;
+}
+
+void Decoder::Volume(double value) {
+  volume = value;
+  volumeChanged = true;
+}
+
+void Decoder::Size(int w, int h) {
+  width = w;
+  height = h;
+  sizeChanged = true;
+}
+
+int Decoder::Resume(int playable, int length, int resume) {
+  return playable > resume && length - resume >= 31 ? resume : 0;
+}
+
+void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings, int resume) {
+  confs = settings;
+  seeking = false;
+  afterSeek = false;
+  stop = false;
+  pos = 0;
+  frames = 0;
+  lastSecond = -1;
+  duration = -1;
+  Input(nullptr);
+  emit Playing(-1, false);
+  try {
+    Open(item);
+    if (!stop) Loop(content, resume);
+  } catch (const EX& e) {
+    if (!stop) emit Error(e.code, e.sub, e.text);
+  }
+  Free();
+}
+
+void Decoder::Free() {
+  player->Halt();
+  Close();
+  opened = false;
+  avcodec_free_context(&actx);
+  avcodec_free_context(&vctx);
+  avfilter_graph_free(&agraph);
+  avfilter_graph_free(&vgraph);
+  ain = aout = vin = vout = nullptr;
+  kivo.reset();
+}
+
+void Decoder::Loop(WMedia* content, int resume) {
+  CacheSource source(this);
+  kivo = std::make_unique<Kivo>(&source);
+  if (int r = kivo->Open(); r < 0) throw EX{602, r, {}};
+  if (kivo->Streams() == 0 || kivo->Info(0).par->codec_type != AVMEDIA_TYPE_AUDIO)
+    throw EX{603, AVERROR_INVALIDDATA, {}};
+  Input(kivo.get());
+  duration = int(kivo->Duration() / 1000000);
+
+  for (int i = 0; i < kivo->Streams(); ++i) {
+    if (stop) return;
+    AVMediaType type = kivo->Info(i).par->codec_type;
+    if (type == AVMEDIA_TYPE_AUDIO) PreAud(i);
+    else if (type == AVMEDIA_TYPE_VIDEO) PreVid(i);
+  }
+  if (stop) return;
+  opened = true;
+  emit Started(content, vctx ? vctx->width : 0, vctx ? vctx->height : 0);
+
+  int start = Resume(DlTimeEmit(), duration, resume);
+  if (start != 0) {
+    seekTarget = start;
+    seekMode = 0;
+    seeking = true;
+  }
+
+  while (!stop) {
+    if (seeking) SeekNow();
+    if (stop) return;
+    Commands();
+    av_packet_unref(packet);
+    int r = kivo->Read(packet);
+    if (stop) return;
+    if (r == AVERROR(EAGAIN)) continue;
+    if (r == AVERROR_EOF) {
+      Rewind();
+      continue;
+    }
+    if (r < 0) {
+      if (packet->flags & AV_PKT_FLAG_CORRUPT) continue;
+      throw EX{706, r, {}};
+    }
+    if (packet->stream_index == 0) Audio();
+    else if (vctx) Video();
+  }
+}
+
+void Decoder::SeekNow() {
+  const Kivo::Stream& s = kivo->Info(vctx ? 1 : 0);
+  int64_t ts = int64_t(seekTarget) * s.timeBase.den / s.timeBase.num;
+  ts = qMax<int64_t>(0, qMin(ts, s.duration));
+  if (vctx) {
+    kivo->Seek(ts, seekMode);
+    avcodec_flush_buffers(vctx);
+    player->Flush();
+    player->skip = true;
+    player->Wake();
+  } else {
+    kivo->Seek(ts, kAnyFrame);
+  }
+  avcodec_flush_buffers(actx);
+  kivo->Flush();
+  frames = 0;
+  seeking = false;
+  afterSeek = true;
+}
+
+void Decoder::Commands() {
+  if (sizeChanged && vctx && !confs.vgpu) {
+    char res[64];
+    QByteArray w = QByteArray::number(width.load());
+    QByteArray h = QByteArray::number(height.load());
+    if (int r = avfilter_graph_send_command(vgraph, "vscale", "w", w, res, sizeof res, 0); r < 0)
+      throw EX{702, r, {}};
+    if (int r = avfilter_graph_send_command(vgraph, "vscale", "h", h, res, sizeof res, 0); r < 0)
+      throw EX{703, r, {}};
+    sizeChanged = false;
+  }
+  if (tempoChanged) {
+    QByteArray t = Number(tempo).toLatin1();
+    if (int r = avfilter_graph_send_command(agraph, "atempo", "tempo", t, nullptr, 0, 0); r < 0)
+      throw EX{704, r, {}};
+  }
+  if (volumeChanged) {
+    QByteArray v = Number((confs.aamp + 1) * volume).toLatin1();
+    if (int r = avfilter_graph_send_command(agraph, "avolume", "volume", v, nullptr, 0, 0); r < 0)
+      throw EX{705, r, {}};
+  }
+  tempoChanged = false;
+  volumeChanged = false;
+}
+
+// The end of the media: play out what is queued, pause, and rewind to the start so that the
+// first picture waits there until the user plays again.
+void Decoder::Rewind() {
+  while (player->Queued() > 0 && player->running && !stop) QThread::msleep(50);
+  emit Playing(-2, false);
+  if (player->running && !stop) player->playing = false;
+  if (!seeking && opened) {
+    seekTarget = 0;
+    seekMode = 0;
+    seeking = true;
+    player->Flush();
+  }
+}
+
+void Decoder::Audio() {
+  if (avcodec_send_packet(actx, packet) < 0 || avcodec_receive_frame(actx, aframe) < 0) return;
+  const Kivo::Stream& s = kivo->Info(0);
+  int second = int(packet->pts * s.timeBase.num / s.timeBase.den);
+  if (second != lastSecond) {
+    lastSecond = second;
+    emit Playing(second, afterSeek);
+    afterSeek = false;
+  }
+  int r = av_buffersrc_add_frame_flags(ain, aframe, kFeed);
+  av_frame_unref(aframe);
+  if (r < 0) return;
+  for (;;) {
+    AVFrame* out = av_frame_alloc();
+    if (!out || av_buffersink_get_frame(aout, out) < 0) {
+      av_frame_free(&out);
+      break;
+    }
+    player->Push(out);
+  }
+}
+
+void Decoder::Video() {
+  if (avcodec_send_packet(vctx, packet) < 0 || avcodec_receive_frame(vctx, vframe) < 0) return;
+  double n = frames;
+  frames = n + 1;
+  bool keep = n == 0 || player->skip ||
+              !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Queued() < 4);
+  if (!keep) {
+    av_frame_unref(vframe);
+    return;
+  }
+  int r = av_buffersrc_add_frame_flags(vin, vframe, kFeed);
+  av_frame_unref(vframe);
+  if (r < 0) throw EX{713, r, {}};
+  AVFrame* out = av_frame_alloc();
+  if (out && av_buffersink_get_frame(vout, out) >= 0) player->Push(out);
+  else av_frame_free(&out);
 }

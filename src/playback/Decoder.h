@@ -3,6 +3,8 @@
 #include "app/Configs.h"
 #include "playback/MediaItem.h"
 
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -12,15 +14,20 @@
 #include <atomic>
 #include <memory>
 
+struct AVCodecContext;
+struct AVFilterContext;
+struct AVFilterGraph;
 struct AVFrame;
+struct AVPacket;
 class Downloader;
 class Kivo;
 class Player;
 class WMedia;
 
-// One playback at a time, run on the decoder's own thread. This part holds the cache layer:
-// the cache file, the blocking read and seek the container reader calls, and the playable
-// seconds reported while the file grows.
+// One playback at a time, on the decoder's own thread: opens the cache file and lets the
+// downloader fill it, reads the kivo container through the blocking read, decodes and filters
+// both streams and hands the frames to the presentation thread. The window writes the control
+// state below (value first, flag last) and the loop polls it once per turn.
 class Decoder : public QObject {
   Q_OBJECT
 
@@ -28,31 +35,68 @@ public:
   Decoder();
   ~Decoder() override;
 
-  // Opens (creating it) the cache file of the chosen variant in the course folder and lets
-  // the downloader fetch what it lacks. Raises EX 11 when the file cannot be opened.
+  // GUI thread: queue a playback of item, resuming where "pcont" says.
+  void Start(WMedia* content, const MediaItem& item);
+  // GUI thread: end the playback (never reported as an error).
+  void Stop();
+  // GUI thread: requests to the running playback.
+  bool SeekTo(int second, int mode);
+  void Tempo(double value);
+  void Volume(double value);
+  void Size(int width, int height);
+  // Starts queued and not finished.
+  int Pending() const { return pending; }
+  bool Opened() const { return opened; }
+
+  // The playback itself (decoder thread).
+  void START(WMedia* content, const MediaItem& item, MediaConfs settings, int resume);
+
+  // Cache layer: opens (creating it) the cache file of the chosen variant in the course folder
+  // and lets the downloader fetch what it lacks; raises EX 11, 14 or 15.
   void Open(const MediaItem& item);
   // Stops the download and closes the cache file.
   void Close();
-
   // The container reader's byte source: blocks until enough of the file is there.
   // Returns the byte count, AVERROR_EOF or AVERROR(EAGAIN); raises EX.
   int Read(uint8_t* buf, int size);
-  // AVSEEK_SIZE answers the declared size; any other whence is an absolute position.
+  // The declared size for a size query; any other whence is an absolute position.
   qint64 Seek(qint64 offset, int whence);
   // Playable seconds so far; emits Downloading when the maximum grows. Any thread.
   int DlTimeEmit();
   // The container reader whose audio index maps downloaded bytes to seconds (null: none).
   void Input(Kivo* kivo);
 
-  // Control state written by the window: the value first, its flag last.
+  // Text of a command value: at most 6 significant digits, no trailing zeros.
+  static QString Number(double value);
+  // Where a playback begins: the resume second when it is already playable and at least 31 s
+  // before the end, else 0.
+  static int Resume(int playable, int duration, int resume);
+  // The device format for a stream of `channels` channels, and the sample format name the
+  // audio graph converts to.
+  static QAudioFormat Output(QAudioFormat preferred, const MediaConfs& confs, int channels,
+                             const char** sampleFormat);
+  // The output device named by "adevice" among those of the "default" realm, else the default.
+  static QAudioDeviceInfo Device(const QString& name);
+
+  // Control state.
   std::atomic<bool> stop{true};
   std::atomic<bool> seeking{false};
+  std::atomic<int> seekTarget{0};
+  std::atomic<int> seekMode{0};
+  std::atomic<double> tempo{1.0};
+  std::atomic<bool> tempoChanged{false};
+  std::atomic<double> volume{1.0};
+  std::atomic<bool> volumeChanged{false};
+  std::atomic<int> width{0};
+  std::atomic<int> height{0};
+  std::atomic<bool> sizeChanged{false};
 
   QDir folder;
   QFile file;
   MediaConfs confs;
   std::atomic<int> pos{0};
   qint64 size = 0;
+  std::atomic<int> duration{-1};
   Player* player;
   Downloader* downloader;
 
@@ -65,7 +109,36 @@ signals:
   void Error(int code, int sub, const QString& text);
 
 private:
+  void PreAud(int stream);
+  void PreVid(int stream);
+  void Loop(WMedia* content, int resume);
+  void SeekNow();
+  void Commands();
+  void Audio();
+  void Video();
+  void Rewind();
+  void Free();
+
   QThread dlThread;
+  std::atomic<int> pending{0};
+  std::atomic<bool> opened{false};
+  bool afterSeek = false;
+  int lastSecond = -1;
+  double frames = 0;
+
+  std::unique_ptr<Kivo> kivo;
+  AVPacket* packet = nullptr;
+  AVFrame* aframe = nullptr;
+  AVFrame* vframe = nullptr;
+  AVCodecContext* actx = nullptr;
+  AVCodecContext* vctx = nullptr;
+  AVFilterGraph* agraph = nullptr;
+  AVFilterGraph* vgraph = nullptr;
+  AVFilterContext* ain = nullptr;
+  AVFilterContext* aout = nullptr;
+  AVFilterContext* vin = nullptr;
+  AVFilterContext* vout = nullptr;
+
   QMutex timeLock;  // the input, cursor and maximum below, shared with the downloader thread
   Kivo* input = nullptr;
   size_t cursor = 0;

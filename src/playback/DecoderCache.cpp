@@ -73,11 +73,11 @@ qint64 Decoder::Seek(qint64 offset, int whence) {
   return 0;
 }
 
-void Decoder::Input(Kivo* kivo) {
+void Decoder::Input(Kivo* reader) {
   QMutexLocker l(&timeLock);
-  input = kivo;
+  input = reader;
   cursor = 0;
-  if (!kivo) dlmax = -1;
+  if (!reader) dlmax = -1;
 }
 
 int Decoder::DlTimeEmit() {

@@ -52,6 +52,11 @@ void Player::Play() {
 
 void Player::Pause() { playing = false; }
 
+void Player::Wake() {
+  QMutexLocker l(&lock);
+  resume.wakeAll();
+}
+
 void Player::Halt() {
   {
     QMutexLocker l(&lock);

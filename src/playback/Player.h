@@ -34,6 +34,8 @@ public:
 
   void Play();
   void Pause();
+  // Lets a paused loop take one turn (the first picture after a seek).
+  void Wake();
   // Ends the loop; wakes every wait, so a decoder blocked in Push goes on.
   void Halt();
 

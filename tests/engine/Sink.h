@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <cmath>
+
+// Records what the PulseAudio null sink plays, from its monitor, as 48 kHz mono samples.
+class Sink {
+public:
+  static bool Available() {
+    QProcess p;
+    p.start("pactl", {"info"});
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+
+  void Start() {
+    rec.start("parecord", {"-d", "test_sink.monitor", "--rate=48000", "--channels=1",
+                           "--format=s16le", "--raw", dir.filePath("out.raw")});
+    rec.waitForStarted();
+  }
+
+  QVector<float> Stop() {
+    rec.terminate();
+    rec.waitForFinished();
+    QFile f(dir.filePath("out.raw"));
+    f.open(QIODevice::ReadOnly);
+    QByteArray raw = f.readAll();
+    QVector<float> out(raw.size() / 2);
+    const auto* s = reinterpret_cast<const qint16*>(raw.constData());
+    for (int i = 0; i < out.size(); ++i) out[i] = s[i] / 32768.0f;
+    return out;
+  }
+
+  // Relative power of `freq` in the samples (Goertzel), 0..1 for a pure tone.
+  static double Tone(const QVector<float>& x, double freq, double rate = 48000) {
+    double k = 2 * std::cos(2 * M_PI * freq / rate), s1 = 0, s2 = 0, energy = 0;
+    for (float v : x) {
+      double s0 = v + k * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+      energy += double(v) * v;
+    }
+    double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return energy > 0 ? 2 * power / (x.size() * energy) : 0;
+  }
+
+  // Samples louder than the threshold, as seconds at 48 kHz.
+  static double Loud(const QVector<float>& x, float threshold = 0.05f) {
+    int n = 0;
+    for (float v : x) n += std::fabs(v) > threshold;
+    return n / 48000.0;
+  }
+
+private:
+  QTemporaryDir dir;
+  QProcess rec;
+};

@@ -1,0 +1,151 @@
+#include "Sink.h"
+
+#include "playback/Decoder.h"
+#include "playback/Player.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <thread>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+// A frame of `seconds` of a 440 Hz tone, 48 kHz stereo s16.
+AVFrame* Tone(double seconds) {
+  AVFrame* f = av_frame_alloc();
+  f->format = 1;  // AV_SAMPLE_FMT_S16
+  f->nb_samples = int(48000 * seconds);
+  f->sample_rate = 48000;
+  av_channel_layout_default(&f->ch_layout, 2);
+  av_frame_get_buffer(f, 0);
+  auto* s = reinterpret_cast<int16_t*>(f->data[0]);
+  for (int i = 0; i < f->nb_samples; ++i)
+    s[2 * i] = s[2 * i + 1] = int16_t(8000 * std::sin(2 * M_PI * 440 * i / 48000.0));
+  return f;
+}
+
+AVFrame* Picture() {
+  AVFrame* f = av_frame_alloc();
+  f->width = 4;
+  f->height = 4;
+  return f;
+}
+
+QAudioFormat Format() {
+  QAudioFormat f;
+  f.setCodec("audio/pcm");
+  f.setSampleRate(48000);
+  f.setChannelCount(2);
+  f.setSampleSize(16);
+  f.setSampleType(QAudioFormat::SignedInt);
+  f.setByteOrder(QAudioFormat::LittleEndian);
+  return f;
+}
+
+}  // namespace
+
+class TestPresentation : public QObject {
+  Q_OBJECT
+
+private slots:
+  // A decoder blocked on a full queue goes on when the playback stops; its frame is freed.
+  void stopFreesABlockedPush() {
+    Decoder d;
+    Player& p = *d.player;
+    p.running = true;
+    for (int i = 0; i < Player::kQueue; ++i) p.Push(Picture());
+    QCOMPARE(p.Queued(), Player::kQueue);
+    std::atomic<bool> returned{false};
+    std::thread decoder([&] {
+      p.Push(Picture());
+      returned = true;
+    });
+    QTest::qWait(100);
+    QVERIFY(!returned);
+    p.Halt();
+    decoder.join();
+    QCOMPARE(p.Queued(), 0);
+    // Frames pushed after the stop are freed at once.
+    p.Push(Picture());
+    QCOMPARE(p.Queued(), 0);
+  }
+
+  void flushWakesAPush() {
+    Decoder d;
+    Player& p = *d.player;
+    p.running = true;
+    for (int i = 0; i < Player::kQueue; ++i) p.Push(Picture());
+    std::thread decoder([&] { p.Push(Picture()); });
+    QTest::qWait(50);
+    p.Flush();
+    decoder.join();
+    QCOMPARE(p.Queued(), 1);
+    p.Halt();
+  }
+
+  // A frame far longer than the device buffer plays whole: it goes to the device in pieces.
+  // Pictures are handed over in queue order, even while paused after a seek (skip).
+  void longFrameAndPictures() {
+    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    Decoder d;
+    Player& p = *d.player;
+    int painted = 0;
+    connect(&d, &Decoder::Paint, [&](AVFrame* f) {
+      ++painted;
+      av_frame_free(&f);
+    });
+    QSignalSpy errors(&d, &Decoder::Error);
+    Sink sink;
+    sink.Start();
+    p.device = QAudioDeviceInfo::defaultOutputDevice();
+    p.format = Format();
+    p.running = true;
+    p.playing = true;
+    p.start();
+    p.Push(Tone(1.5));
+    p.Push(Picture());
+    p.Push(Tone(0.05));
+    QTRY_COMPARE_WITH_TIMEOUT(painted, 1, 5000);
+    QTest::qWait(800);
+    QVector<float> sound = sink.Stop();
+    p.Halt();
+    p.wait();
+    QVERIFY(errors.isEmpty());
+    double loud = Sink::Loud(sound, 0.02f);
+    QVERIFY2(loud > 1.2, qPrintable(QString::number(loud)));
+    QVERIFY(Sink::Tone(sound, 440) > 0.5);
+  }
+
+  void pausedTakesNothingButSkipShowsAPicture() {
+    Decoder d;
+    Player& p = *d.player;
+    int painted = 0;
+    connect(&d, &Decoder::Paint, [&](AVFrame* f) {
+      ++painted;
+      av_frame_free(&f);
+    });
+    p.device = QAudioDeviceInfo::defaultOutputDevice();
+    p.format = Format();
+    p.running = true;
+    p.playing = false;
+    p.start();
+    p.Push(Tone(0.02));
+    p.Push(Picture());
+    QTest::qWait(200);
+    QCOMPARE(p.Queued(), 2);
+    p.skip = true;
+    p.Wake();
+    QTRY_COMPARE(painted, 1);
+    QCOMPARE(p.Queued(), 0);
+    p.Halt();
+    p.wait();
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPresentation)
+#include "tst_presentation.moc"
