@@ -7,7 +7,7 @@
 #include <QAudioFormat>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QThread>
 
@@ -139,7 +139,7 @@ private:
   AVFilterContext* vin = nullptr;
   AVFilterContext* vout = nullptr;
 
-  QMutex timeLock;  // the input, cursor and maximum below, shared with the downloader thread
+  std::mutex timeLock;  // the input, cursor and maximum below, shared with the downloader thread
   Kivo* input = nullptr;
   size_t cursor = 0;
   int dlmax = -1;

@@ -57,7 +57,7 @@ int Decoder::Read(uint8_t* buf, int n) {
   }
   qint64 got;
   {
-    QMutexLocker l(&downloader->lock);
+    std::lock_guard<std::mutex> l(downloader->lock);
     if (!file.seek(pos)) throw EX{12, int(file.error()), {}};
     got = file.read(reinterpret_cast<char*>(buf), n);
     if (got < 0) throw EX{12, int(file.error()), {}};
@@ -74,14 +74,14 @@ qint64 Decoder::Seek(qint64 offset, int whence) {
 }
 
 void Decoder::Input(Kivo* reader) {
-  QMutexLocker l(&timeLock);
+  std::lock_guard<std::mutex> l(timeLock);
   input = reader;
   cursor = 0;
   if (!reader) dlmax = -1;
 }
 
 int Decoder::DlTimeEmit() {
-  QMutexLocker l(&timeLock);
+  std::lock_guard<std::mutex> l(timeLock);
   int value = -1;
   if (input && input->IsOpen()) {
     const qint64 have = downloader->downloaded;

@@ -37,17 +37,17 @@ QUrl Downloader::Url(int host, const QString& remote, qint64 bytes, int attempt)
 }
 
 void Downloader::Base(const QString& path) {
-  QMutexLocker l(&textLock);
+  std::lock_guard<std::mutex> l(textLock);
   base = path;
 }
 
 QString Downloader::Status() const {
-  QMutexLocker l(&textLock);
+  std::lock_guard<std::mutex> l(textLock);
   return status;
 }
 
 void Downloader::SetStatus(const QString& text) {
-  QMutexLocker l(&textLock);
+  std::lock_guard<std::mutex> l(textLock);
   status = text;
 }
 
@@ -77,7 +77,7 @@ void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   for (int i = hosts.size() - 1; i >= 1; --i)
     hosts.swapItemsAt(i, int(quint64(random->generate()) * quint64(i + 1) >> 32));
   {
-    QMutexLocker l(&textLock);
+    std::lock_guard<std::mutex> l(textLock);
     remote = base + MediaItem::File(name);
   }
   running = true;
@@ -127,7 +127,7 @@ void Downloader::ReadyRead(QNetworkReply* r) {
   if (r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
   SetStatus({});
   QByteArray data = r->readAll();
-  QMutexLocker l(&lock);
+  std::unique_lock<std::mutex> l(lock);
   if (file->seek(downloaded) && file->write(data) == data.size()) {
     downloaded += data.size();
     l.unlock();
@@ -157,7 +157,7 @@ void Downloader::Finished(QNetworkReply* r, int index, int count, const QString&
     return;
   }
   if (status == 500) {
-    QMutexLocker l(&lock);
+    std::unique_lock<std::mutex> l(lock);
     downloaded = 0;
     if (!file->resize(0)) {
       error = 13;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -45,7 +45,7 @@ public:
   std::atomic<qint64> downloaded{0};
   std::atomic<int> attempts{0};
   // Serialises every seek+read and seek+write on the shared cache file.
-  QMutex lock;
+  std::mutex lock;
 
 private:
   void ReadyRead(QNetworkReply* r);
@@ -60,7 +60,7 @@ private:
   qint64 size = 0;
   QNetworkAccessManager* nam = nullptr;
   QNetworkReply* reply = nullptr;
-  mutable QMutex textLock;
+  mutable std::mutex textLock;
   QString base;
   QString status;
 };

@@ -24,48 +24,48 @@ void Player::Push(AVFrame* frame) {
     av_frame_free(&frame);
     return;
   }
-  QMutexLocker l(&lock);
+  std::unique_lock<std::mutex> l(lock);
   // One wait only: a flush or a stop always frees a blocked decoder.
-  if (queue.size() >= kQueue) space.wait(&lock);
+  if (queue.size() >= kQueue) space.wait(l);
   if (!running) av_frame_free(&frame);
   else queue.push_back(frame);
-  available.wakeAll();
+  available.notify_all();
 }
 
 void Player::Flush() {
-  QMutexLocker l(&lock);
+  std::unique_lock<std::mutex> l(lock);
   for (AVFrame* f : queue) av_frame_free(&f);
   queue.clear();
-  space.wakeAll();
+  space.notify_all();
 }
 
 int Player::Queued() {
-  QMutexLocker l(&lock);
+  std::unique_lock<std::mutex> l(lock);
   return int(queue.size());
 }
 
 void Player::Play() {
-  QMutexLocker l(&lock);
+  std::unique_lock<std::mutex> l(lock);
   playing = true;
-  resume.wakeAll();
+  resume.notify_all();
 }
 
 void Player::Pause() { playing = false; }
 
 void Player::Wake() {
-  QMutexLocker l(&lock);
-  resume.wakeAll();
+  std::unique_lock<std::mutex> l(lock);
+  resume.notify_all();
 }
 
 void Player::Halt() {
   {
-    QMutexLocker l(&lock);
+    std::unique_lock<std::mutex> l(lock);
     running = false;
     // Set before the wake-ups, so the loop cannot fall back into the pause wait.
     playing = true;
-    available.wakeAll();
-    space.wakeAll();
-    resume.wakeAll();
+    available.notify_all();
+    space.notify_all();
+    resume.notify_all();
   }
   Flush();
 }
@@ -111,17 +111,17 @@ void Player::run() {
   while (running) {
     AVFrame* frame = nullptr;
     {
-      QMutexLocker l(&lock);
-      if (!playing && !skip) resume.wait(&lock);
+      std::unique_lock<std::mutex> l(lock);
+      if (!playing && !skip) resume.wait(l);
       if (queue.empty()) {
         if (!running) break;
-        available.wait(&lock);
+        available.wait(l);
         if (queue.empty()) continue;
       }
       if (!running) break;
       frame = queue.front();
       queue.pop_front();
-      space.wakeAll();
+      space.notify_all();
     }
     if (frame->width != 0) {
       emit decoder->Paint(frame);

@@ -2,12 +2,12 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 struct AVFrame;
 class Decoder;
@@ -50,9 +50,10 @@ protected:
 
 private:
   Decoder* decoder;
-  QMutex lock;
-  QWaitCondition available;
-  QWaitCondition space;
-  QWaitCondition resume;
+  // std primitives rather than Qt's, so that ThreadSanitizer sees every hand-over.
+  std::mutex lock;
+  std::condition_variable available;
+  std::condition_variable space;
+  std::condition_variable resume;
   std::deque<AVFrame*> queue;
 };
