@@ -38,7 +38,7 @@ AVRational Rate(uint32_t count, uint32_t seconds) {
 
 }  // namespace
 
-Kivo::Kivo(ByteSource* src) : io(src) {}
+Kivo::Kivo(ByteSource* src, int buffer) : io(src, buffer) {}
 
 Kivo::~Kivo() {
   Close();
@@ -142,8 +142,7 @@ int Kivo::Parse() {
   const uint64_t indexAt = uint64_t(io.Tell());
   if (indexAt + 3 * count > MaxFile)
     return Fail(AVERROR_INVALIDDATA, "the packet counts exceed the format's limits");
-  if (indexAt + 2 * count > uint64_t(known))
-    return Fail(AVERROR_EXIT, "the index is truncated");
+  if (indexAt + 2 * count > uint64_t(known)) return Fail(AVERROR_EXIT, "the index is truncated");
   order.reserve(count);
   audio.reserve(head.na);
 

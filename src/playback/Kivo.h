@@ -56,7 +56,8 @@ public:
     int64_t duration = 0;
   };
 
-  explicit Kivo(ByteSource* src);
+  // buffer: the read buffer's size; tests and the fuzzer use small ones.
+  explicit Kivo(ByteSource* src, int buffer = BufferedSource::Capacity);
   ~Kivo();
   Kivo(const Kivo&) = delete;
   Kivo& operator=(const Kivo&) = delete;
