@@ -1,6 +1,5 @@
 #include "Downloader.h"
 
-#include "BuildConfig.h"
 #include "playback/Decoder.h"
 #include "playback/EX.h"
 #include "playback/MediaItem.h"
@@ -29,9 +28,9 @@ int HttpStatus(QNetworkReply* r) {
 Downloader::Downloader(Decoder* d, QFile* f) : decoder(d), file(f) {}
 
 QUrl Downloader::Url(int host, const QString& remote, qint64 bytes, int attempt) {
-  return QUrl(QString("http://dl%1.%2%3?bytes=%4&r=%5&f=3&v=33")
+  return QUrl(QString("http://dl%1%2?bytes=%3&r=%4&f=3&v=33")
                   .arg(host)
-                  .arg(QStringLiteral(ORVANE_CONTENT_DOMAIN), remote)
+                  .arg(remote)
                   .arg(bytes)
                   .arg(attempt));
 }

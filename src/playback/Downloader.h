@@ -24,7 +24,8 @@ public:
   // The request URL for host number `host`, remote path, offset and attempt number.
   static QUrl Url(int host, const QString& remote, qint64 bytes, int attempt);
 
-  // Course synchronisation sets the base path ("/lid/md5(key)/cid/") of the opened course.
+  // Course synchronisation sets the base path of the opened course:
+  // "." + content domain + "/" + lid + "/" + md5(key) + "/" + cid + "/", all lower-case hex.
   void Base(const QString& path);
   // Decoder thread: starts fetching what the cache file lacks of `size` bytes; raises EX 14
   // when the volume lacks the room and 15 for a size the cache cannot address.

@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include "BuildConfig.h"
+
 #include "Service.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
@@ -96,7 +98,8 @@ private slots:
     QVERIFY(service->Store().AddMedia(kLid, kCid, kId, false, media, {0, 1, 2, 3, 4, 5}));
     decoder = std::make_unique<Decoder>();
     QString md5 = QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex();
-    decoder->downloader->Base("/" + kLid.toHex() + "/" + md5 + "/" + kCid.toHex() + "/");
+    decoder->downloader->Base("." ORVANE_CONTENT_DOMAIN "/" + kLid.toHex() + "/" + md5 + "/" +
+                              kCid.toHex() + "/");
   }
 
   void init() {
