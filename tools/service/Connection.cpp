@@ -333,7 +333,7 @@ void Connection::Begin()
 void Connection::Pump()
 {
     pumpQueued = false;
-    if (state != State::Sending)
+    if (state != State::Sending || socket->state() != QAbstractSocket::ConnectedState)
         return;
     const qint64 limit = fault.cut >= 0 ? qMin(fault.cut, total) : total;
     while (sent < limit)
