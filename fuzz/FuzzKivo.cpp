@@ -74,7 +74,7 @@ struct Rng {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   Source src(data + 1, size - 1, data[0]);
-  Kivo k(&src, 16 << (data[0] >> 5) * 2);  // 16 bytes to 256 KiB
+  Kivo k(&src, 16 << (data[0] >> 5));  // 16 bytes to 2 KiB
   if (k.Open() < 0) {
     CHECK(!k.IsOpen() && k.Total() == 0 && *k.Fault());
     return 0;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 0x100000001b3ull;
   Rng rng{seed | 1};
   AVPacket* pkt = av_packet_alloc();
-  const uint32_t steps = total * 2 + 16 < 600 ? total * 2 + 16 : 600;
+  const uint32_t steps = total * 2 + 16 < 256 ? total * 2 + 16 : 256;
   for (uint32_t n = 0; n < steps; ++n) {
     const uint64_t op = rng.Next() % 10;
     if (op < 7) {

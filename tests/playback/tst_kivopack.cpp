@@ -198,6 +198,7 @@ void TestKivoPack::pack_data() {
   QTest::newRow("H.264 + AAC, open GOPs") << "ogop.mp4" << true;
   QTest::newRow("AAC only") << "a.m4a" << true;
   QTest::newRow("MPEG-TS: Annex B and ADTS") << "ab.ts" << false;
+  QTest::newRow("Matroska") << "av.mkv" << true;
   QTest::newRow("real media") << "bbb-640x360-60s.mp4" << true;
 }
 
@@ -262,8 +263,8 @@ void TestKivoPack::pack() {
       av_rescale_q(a0->pts != AV_NOPTS_VALUE ? a0->pts : a0->dts, src.tb[0], kMicro);
   for (size_t i = 0; i < kv.pkts[1].size(); ++i) {
     const AVPacket* s = src.pkts[1][i];
-    const int64_t due =
-        av_rescale_q(s->dts != AV_NOPTS_VALUE ? s->dts : s->pts, src.tb[1], kMicro) - origin;
+    if (s->dts == AV_NOPTS_VALUE) continue;  // decoding time unknown to the source itself
+    const int64_t due = av_rescale_q(s->dts, src.tb[1], kMicro) - origin;
     const uint32_t at = kv.pos[1][i];
     const auto audioBefore =
         std::lower_bound(k.Audio().begin(), k.Audio().end(), at) - k.Audio().begin();

@@ -180,8 +180,10 @@ QString Pack::Audio(AVPacket* pkt) {
 }
 
 QString Pack::Video(AVPacket* pkt) {
-  const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-  if (ts == AV_NOPTS_VALUE) return QString("video packet %1 has no timestamp").arg(vm.size());
+  // A missing decoding time (Matroska's first pictures) is filled in by Check.
+  const int64_t ts = pkt->dts;
+  if (ts == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE)
+    return QString("video packet %1 has no timestamp").arg(vm.size());
   const uint8_t* data = pkt->data;
   size_t size = size_t(pkt->size);
   if (avc) {
@@ -224,11 +226,13 @@ QString Pack::Check() {
   int64_t frame = ap->frame_size;
   if (frame <= 0 && n > 1) frame = av_rescale_q(am[1].time - am[0].time, tb, samples);
   if (frame <= 0) frame = am[0].duration > 0 ? av_rescale_q(am[0].duration, tb, samples) : 1024;
+  // Timestamps are only as fine as their time base (milliseconds in Matroska).
+  const int64_t slack = std::max<int64_t>(1, av_rescale_q_rnd(1, tb, samples, AV_ROUND_UP));
   for (int64_t k = 0; k < n; ++k) {
     const Meta& m = am[size_t(k)];
     if (m.duration > 0) {
       const int64_t d = av_rescale_q(m.duration, tb, samples);
-      if (k + 1 < n ? std::llabs(d - frame) > 1 : d > frame + 1)
+      if (k + 1 < n ? std::llabs(d - frame) > slack : d > frame + slack)
         return QString("audio frames of varying length: packet %1 lasts %2 samples, not %3")
             .arg(k)
             .arg(d)
@@ -263,6 +267,20 @@ QString Pack::Check() {
   if (vp->width <= 0 || vp->height <= 0 || vp->width > 0xffff || vp->height > 0xffff)
     return QString("picture size %1x%2 cannot be stored").arg(vp->width).arg(vp->height);
   if (vp->format < 0 || vp->format > 0xffff) return QString("the pixel format is unknown");
+  // Decoding times missing before the first known one count back from it one picture
+  // duration each; missing ones after a known one count forward.
+  const AVRational fps = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+  const int64_t tick = fps.num > 0 && fps.den > 0
+                           ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(fps), vs->time_base))
+                           : 1;
+  auto lasts = [&](const Meta& m) { return m.duration > 0 ? m.duration : tick; };
+  for (size_t i = vm.size(); i-- > 1;)
+    if (vm[i - 1].time == AV_NOPTS_VALUE && vm[i].time != AV_NOPTS_VALUE)
+      vm[i - 1].time = vm[i].time - lasts(vm[i - 1]);
+  if (vm.empty() || vm[0].time == AV_NOPTS_VALUE)
+    return QString("the video packets carry no decoding times");
+  for (size_t i = 1; i < vm.size(); ++i)
+    if (vm[i].time == AV_NOPTS_VALUE) vm[i].time = vm[i - 1].time + lasts(vm[i - 1]);
   for (size_t i = 1; i < vm.size(); ++i)
     if (vm[i].time < vm[i - 1].time)
       return QString("video decoding times go backwards at packet %1").arg(i);
