@@ -14,7 +14,9 @@ namespace {
 const QString kLinks = QStringLiteral("<style>a {color: #FF0}</style>");
 const QString kBlock = QStringLiteral("<div style='line-height: 1.1;'>");
 
-bool Media(const QString& type) { return type == "vid" || type == "aud"; }
+bool Media(const QString& type) {
+  return type == "vid" || type == "aud";
+}
 
 }  // namespace
 
@@ -47,14 +49,19 @@ QVector<Entry> Layout(const QJsonArray& items) {
   return out;
 }
 
-QByteArray Id(const QString& hex) { return QByteArray::fromHex(hex.toLatin1()); }
+QByteArray Id(const QString& hex) {
+  return QByteArray::fromHex(hex.toLatin1());
+}
 
 int Seconds(const QJsonObject& item) {
   QString type = item.value("type").toString();
   qint64 s = 0;
-  if (Media(type)) s = item.value("time").toVariant().toLongLong() / 1000;
-  else if (type == "txt" || type == "dls") s = item.value("time").toVariant().toLongLong() * 60;
-  else if (type == "exm") s = item.value("exam").toObject().value("time").toVariant().toLongLong() * 60;
+  if (Media(type))
+    s = item.value("time").toVariant().toLongLong() / 1000;
+  else if (type == "txt" || type == "dls")
+    s = item.value("time").toVariant().toLongLong() * 60;
+  else if (type == "exm")
+    s = item.value("exam").toObject().value("time").toVariant().toLongLong() * 60;
   // A document from the network may carry any number; keep it in range instead of overflowing.
   return int(qBound<qint64>(0, s, INT_MAX));
 }
@@ -66,7 +73,9 @@ QString Time(int seconds) {
   return QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString("h:mm:ss").remove(lead);
 }
 
-QString Mark(bool ltr) { return ltr ? QStringLiteral("\u200E") : QStringLiteral("\u200F"); }
+QString Mark(bool ltr) {
+  return ltr ? QStringLiteral("\u200E") : QStringLiteral("\u200F");
+}
 
 bool HasText(const QString& html) {
   static const QRegularExpression space("\\s");
@@ -77,12 +86,22 @@ QString ContentDesc(const QString& desc, bool ltr) {
   return kLinks + kBlock + Mark(ltr) + desc + "</div>";
 }
 
-QString SegmentDesc(const QString& desc) { return kLinks + kBlock + desc + "</div>"; }
+QString SegmentDesc(const QString& desc) {
+  return kLinks + kBlock + desc + "</div>";
+}
 
-QString CourseDesc(const QString& desc, bool ltr) { return kBlock + Mark(ltr) + desc + "</div>"; }
+QString CourseDesc(const QString& desc, bool ltr) {
+  return kBlock + Mark(ltr) + desc + "</div>";
+}
 
 QString Images(const QString& text, const QString& dataDir) {
   return QString(text).replace("/img", dataDir);
+}
+
+bool Linkable(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == "mailto") return !url.path().isEmpty();
+  return (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
 bool Passed(const QJsonObject& progress, const QString& examId) {

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 #include <QVector>
 
 // Reading of the course description documents (summary, item list, progress record): which
@@ -43,6 +44,9 @@ QString SegmentDesc(const QString& desc);
 QString CourseDesc(const QString& desc, bool ltr);
 // A text body whose "/img" references point into the course folder's image folder.
 QString Images(const QString& text, const QString& dataDir);
+// Whether a link of a description may be handed to the system: descriptions come from the
+// network, so only web and mail links open, never local files or custom handlers.
+bool Linkable(const QUrl& url);
 // Whether the progress record lists the exam as passed.
 bool Passed(const QJsonObject& progress, const QString& examId);
 

@@ -2,15 +2,39 @@
 
 #include <QFrame>
 
-// The side panel beside (or below) the player view. Its pages (course list, course view,
-// download list, settings) join it with the course library; for now it is the empty frame the
-// main window lays out.
+class QVBoxLayout;
+class SCourse;
+class SCourses;
+class Win;
+class WPane;
+
+// The side panel beside (or below) the player view: a stack of pages of which one is shown at
+// a time — the course list (home), the course view, the download list and the settings page.
 class WSide : public QFrame {
   Q_OBJECT
 
 public:
-  // Creates the pages after the course list and wires the navigation.
+  // With its course list page, which the main window shows through Home.
+  WSide();
+
+  // Creates the remaining pages and wires the navigation; the main window calls it once.
   void Init();
-  // Shows the course list.
+  // Rebuilds and shows the course list, hiding every other page.
   void Home();
+  void Download();
+  void Setting();
+  // The course view's back button: leaves the open course for the list.
+  void Close();
+
+  QVBoxLayout* layout;
+  Win* win = nullptr;
+  SCourses* courses;
+  SCourse* course = nullptr;
+  // The settings and download list pages come with their own subsystems; until then they are
+  // plain page frames with their titles.
+  WPane* settings = nullptr;
+  WPane* downloads = nullptr;
+
+private:
+  Win* Window();
 };

@@ -12,7 +12,9 @@ class QFontMetrics;
 class QGridLayout;
 class QKeyEvent;
 class QSizeGrip;
+class WContent;
 class WMain;
+class WMedia;
 class WSide;
 
 // The program's single top-level window, without a system title bar: the player view's head
@@ -41,6 +43,19 @@ public:
   void SetPlaying(bool on);
   void OnTop();
   void Minimize();
+
+  // Entry points the course library calls. Course synchronisation, playback control and the
+  // exam flow fill them in; until then they do the least the course library needs.
+  // Opens a course of the list (the flag is not used).
+  void Course(const QByteArray& lid, const QByteArray& cid, bool flag);
+  // Shows or plays a content.
+  void Start(WContent* content);
+  // Ends what is shown; keepView false shows the course's cover afterwards.
+  void Stop(bool keepView, bool quitting);
+  // Deletes the media's cache files.
+  void Remove(WMedia* media);
+  // Whether an exam attempt is running (and, when it is, tells the user so).
+  bool ExamActive();
 
   // The interface font's metrics, for measuring and eliding names.
   static QFontMetrics* fmetrics;

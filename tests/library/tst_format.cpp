@@ -5,7 +5,9 @@
 
 namespace {
 
-QJsonArray Items(const char* json) { return QJsonDocument::fromJson(json).array(); }
+QJsonArray Items(const char* json) {
+  return QJsonDocument::fromJson(json).array();
+}
 
 // "number:name:segment-name:preq-name" per entry, for compact comparisons.
 QStringList Describe(const QVector<Format::Entry>& entries) {
@@ -91,8 +93,8 @@ private slots:
     QTest::newRow("files minutes") << QByteArray(R"({"type":"dls","time":2})") << 120;
     QTest::newRow("exam minutes") << QByteArray(R"({"type":"exm","exam":{"time":20}})") << 1200;
     QTest::newRow("no time") << QByteArray(R"({"type":"aud"})") << 0;
-    QTest::newRow("absurd minutes clamp") << QByteArray(R"({"type":"txt","time":99999999999})")
-                                          << INT_MAX;
+    QTest::newRow("absurd minutes clamp")
+        << QByteArray(R"({"type":"txt","time":99999999999})") << INT_MAX;
   }
   void seconds() {
     QFETCH(QByteArray, json);
@@ -126,9 +128,29 @@ private slots:
              QString("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>\u200Ed</div>"));
     QCOMPARE(Format::SegmentDesc("d"),
              QString("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>d</div>"));
-    QCOMPARE(Format::CourseDesc("d", false), QString("<div style='line-height: 1.1;'>\u200Fd</div>"));
+    QCOMPARE(Format::CourseDesc("d", false),
+             QString("<div style='line-height: 1.1;'>\u200Fd</div>"));
     QCOMPARE(Format::Images("<img src='/img/a.png'>", "/c/data"),
              QString("<img src='/c/data/a.png'>"));
+  }
+
+  void links_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://orvane.test/a?b=1" << true;
+    QTest::newRow("http upper-case scheme") << "HTTP://orvane.test/" << true;
+    QTest::newRow("mailto") << "mailto:help@orvane.test" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("relative path") << "/home/user/x" << false;
+    QTest::newRow("custom handler") << "vscode://open?x" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("http without host") << "http:/etc/passwd" << false;
+    QTest::newRow("empty mailto") << "mailto:" << false;
+  }
+  void links() {
+    QFETCH(QString, url);
+    QFETCH(bool, opens);
+    QCOMPARE(Format::Linkable(QUrl(url)), opens);
   }
 
   void passedExams() {

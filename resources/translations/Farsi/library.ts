@@ -1,0 +1,114 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa_IR">
+<context>
+    <name>WPane</name>
+    <message>
+        <source>Back to Courses</source>
+        <translation>بازگشت به دوره‌ها</translation>
+    </message>
+</context>
+<context>
+    <name>WSPane</name>
+    <message>
+        <source>Search</source>
+        <translation>جستجو</translation>
+    </message>
+    <message>
+        <source>Close Search</source>
+        <translation>بستن جستجو</translation>
+    </message>
+</context>
+<context>
+    <name>SCourses</name>
+    <message>
+        <source>Courses List</source>
+        <translation>فهرست دوره‌ها</translation>
+    </message>
+    <message>
+        <source>Scheduled Downloads</source>
+        <translation>دانلودهای زمان‌بندی‌شده</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>تنظیمات</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Download List</source>
+        <translation>فهرست دانلود</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>تنظیمات</translation>
+    </message>
+</context>
+<context>
+    <name>WCourse</name>
+    <message>
+        <source>Support Page</source>
+        <translation>صفحه‌ی پشتیبانی بسته</translation>
+    </message>
+    <message>
+        <source>Download Page</source>
+        <translation>صفحه‌ی دانلود</translation>
+    </message>
+    <message>
+        <source>Show Storage Location</source>
+        <translation>نمایش محل ذخیره‌سازی</translation>
+    </message>
+    <message>
+        <source>Change Storage Location</source>
+        <translation>تغییر محل ذخیره‌سازی</translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation>حذف فایل‌ها</translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation>حذف دوره</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>کپی</translation>
+    </message>
+    <message>
+        <source>Choose New Location</source>
+        <translation>انتخاب محل جدید</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
+    <message>
+        <source>Delete %1 Files?</source>
+        <translation>آیا مطمئن هستید که می‌خواهید فایل‌های %1 را حذف کنید؟</translation>
+    </message>
+    <message>
+        <source>Delete %1 Course?</source>
+        <translation>حذف دوره فایل‌های آن را پاک نمی‌کند. آیا مطمئن هستید که می‌خواهید %1 را حذف کنید؟</translation>
+    </message>
+</context>
+<context>
+    <name>WMedia</name>
+    <message>
+        <source>Add to Download List</source>
+        <translation>افزودن به فهرست دانلود</translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation>حذف فایل</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
+    <message>
+        <source>Delete %1 File?</source>
+        <translation>آیا مطمئن هستید که می‌خواهید فایل %1 را حذف کنید؟</translation>
+    </message>
+</context>
+</TS>

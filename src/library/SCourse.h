@@ -1,0 +1,24 @@
+#pragma once
+
+#include "library/WSPane.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+// The course view: the open course's segments and contents.
+class SCourse : public WSPane {
+  Q_OBJECT
+
+public:
+  // downloads is the download list page, which the media menu adds to.
+  explicit SCourse(WPane* downloads);
+
+  // (Re)builds the view from the course folder, summary, item list and progress record, and
+  // shows the page.
+  void Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
+              const QJsonObject& progress);
+  void Search(const QString& text) override;
+
+  WPane* downloads;
+};

@@ -1,0 +1,94 @@
+#include "WContent.h"
+
+#include "app/Configs.h"
+#include "library/Elide.h"
+#include "library/Format.h"
+#include "library/Link.h"
+#include "library/WSegHead.h"
+#include "library/WSegment.h"
+#include "window/Icon.h"
+#include "window/Win.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq, TYPE type)
+    : type(type),
+      time(Format::Seconds(item)),
+      id(Format::Id(item.value("_id").toString())),
+      preq(preq),
+      segment(segment) {
+  const QString name = item.value("name").toString();
+  const QString about = item.value("desc").toString();
+  const bool ltr = CONFS->ltr;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(15, 6, 15, 6);
+  layout->setSpacing(0);
+  auto* line = new QWidget;
+  line->setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* label = new QLabel(Format::Mark(ltr) + Elide(QString::number(n) + ". " + name));
+  label->setObjectName("name");
+  label->setTextFormat(Qt::PlainText);
+  label->setToolTip(name);
+  row->addWidget(label);
+  row->addStretch();
+  if (time) {
+    auto* length = new QLabel(Format::Time(time));
+    length->setObjectName("time");
+    length->setContentsMargins(4, 3, 4, 0);
+    row->addWidget(length);
+  }
+  auto* icon = new QLabel;
+  icon->setPixmap(Icon::Icons.value(item.value("type").toString()));
+  row->addWidget(icon);
+  layout->addWidget(line);
+
+  lname = name.toLower();
+  ldesc = about.toLower();
+
+  if (Format::HasText(about)) {
+    desc = new QLabel(Format::ContentDesc(about, ltr));
+    desc->setObjectName("desc");
+    desc->setTextFormat(Qt::RichText);
+    desc->setContentsMargins(0, 5, 0, 0);
+    desc->setWordWrap(true);
+    Link::Wire(desc);
+    layout->addWidget(desc);
+    desc->hide();
+  }
+}
+
+void WContent::Mark(bool on) {
+  setStyleSheet(on ? "WContent {background: #fa9d25} #name {font-weight: bold} "
+                     "#desc, #time, #name {color: #FFF}"
+                   : "");
+  if (desc) desc->setVisible(on);
+  if (!segment) return;
+  WSegHead* head = segment->head;
+  head->clickable = !on;
+  head->effect->setOpacity(on ? 0.3 : 0.999);
+  segment->held = on;
+  if (on) {
+    segment->expanded = true;
+    segment->body->show();
+    head->Expand(true);
+  }
+}
+
+bool WContent::Search(const QString& text) {
+  const bool shown = text.isEmpty() || lname.contains(text) || ldesc.contains(text);
+  setVisible(shown);
+  return shown;
+}
+
+void WContent::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return WSearch::mouseReleaseEvent(e);
+  if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "library/WSearch.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+class QLabel;
+class WExam;
+class WSegment;
+
+// A row of the course view: a numbered content with its time and type icon, and its
+// description while it is the current content. Clicking it starts it.
+class WContent : public WSearch {
+  Q_OBJECT
+
+public:
+  enum TYPE { MEDIA = 0, TEXT = 1, EXAM = 2 };
+
+  // n is the content's number across the course; preq the exam that must be passed first.
+  WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq, TYPE type);
+
+  // Highlights the row as the content being played (and holds its segment open), or not.
+  void Mark(bool on);
+  bool Search(const QString& text) override;
+
+  // Lower case, for searching.
+  QString lname;
+  QString ldesc;
+  TYPE type;
+  // Shown duration in seconds; 0 shows none.
+  int time;
+  QByteArray id;
+  WExam* preq;
+  WSegment* segment;
+  QLabel* desc = nullptr;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};

@@ -1,0 +1,164 @@
+#include "WCourse.h"
+
+#include "app/Configs.h"
+#include "app/Main.h"
+#include "app/Paths.h"
+#include "app/WDialog.h"
+#include "library/CourseFolder.h"
+#include "library/Elide.h"
+#include "library/Format.h"
+#include "library/WAction.h"
+#include "library/WSide.h"
+#include "window/Win.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGestureEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTapAndHoldGesture>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
+                 const QString& path, const QByteArray& info)
+    : win(win),
+      path(path),
+      lid(lid),
+      cid(cid),
+      digest(QCryptographicHash::hash(key, QCryptographicHash::Md5)) {
+  setObjectName("course");
+  grabGesture(Qt::TapAndHoldGesture);
+  // A summary that is not JSON reads as an empty one.
+  const QJsonObject summary = QJsonDocument::fromJson(info).object();
+  const QString title = summary.value("name").toString();
+  const QString text = summary.value("desc").toString();
+  name = title.toLower();
+  desc = text.toLower();
+  const bool ltr = CONFS->ltr;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(5);
+  label = new QLabel(Format::Mark(ltr) + Elide(title));
+  label->setObjectName("name");
+  label->setTextFormat(Qt::PlainText);
+  label->setCursor(Qt::PointingHandCursor);
+  label->setToolTip(name);
+  layout->addWidget(label);
+  auto* about = new QLabel(Format::CourseDesc(text, ltr));
+  about->setObjectName("desc");
+  about->setTextFormat(Qt::RichText);
+  // Not interactive: a click on the description belongs to the row.
+  about->setTextInteractionFlags(Qt::NoTextInteraction);
+  about->setOpenExternalLinks(false);
+  about->setContentsMargins(0, 0, 0, 0);
+  about->setWordWrap(true);
+  layout->addWidget(about);
+}
+
+bool WCourse::event(QEvent* e) {
+  if (!isEnabled()) return QWidget::event(e);
+  if (e->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() == Qt::LeftButton) {
+      if (win) win->Course(lid, cid, false);
+      return true;
+    }
+    if (m->button() == Qt::RightButton) {
+      const QPointF g = m->screenPos();
+      Menu(QPoint(int(std::lround(g.x())), int(std::lround(g.y()))));
+      return true;
+    }
+  } else if (e->type() == QEvent::Gesture) {
+    auto* hold = static_cast<QTapAndHoldGesture*>(
+        static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
+    if (hold && hold->state() == Qt::GestureStarted) {
+      const QPointF p = hold->position();
+      Menu(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+QString WCourse::Support() const {
+  return "https://" + domain + "/" + lid.toHex() + "/" + cid.toHex();
+}
+
+QString WCourse::Downloads() const {
+  return "https://" + domain + "/" + lid.toHex() + "/" + digest.toHex() + "/#" + cid.toHex();
+}
+
+void WCourse::Menu(const QPoint& pos) {
+  QMenu menu;
+  auto add = [&](const QString& text, const std::function<void()>& act) {
+    auto* a = new WAction(text, &menu);
+    connect(a, &QAction::triggered, this, act);
+    menu.addAction(a);
+  };
+  add(tr("Support Page"), [this] { QDesktopServices::openUrl(QUrl(Support())); });
+  add(tr("Download Page"), [this] { QDesktopServices::openUrl(QUrl(Downloads())); });
+  add(tr("Show Storage Location"), [this] { Show(); });
+  add(tr("Change Storage Location"), [this] { Move(); });
+  add(tr("Delete Files"), [this] { DeleteFiles(); });
+  add(tr("Delete Course"), [this] { DeleteCourse(); });
+  menu.exec(pos);
+}
+
+void WCourse::Show() {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  const QString p = path;
+  (new WDialog(this))
+      ->Button(tr("Copy"), [p] { QApplication::clipboard()->setText(p); })
+      ->Message(p.toHtmlEscaped(), true);
+}
+
+void WCourse::Move() {
+  const QString dir = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), path,
+                                                        QFileDialog::ShowDirsOnly);
+  if (dir.isEmpty()) return;
+  path = dir;
+  QSqlQuery q;
+  q.prepare("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?");
+  q.addBindValue(path);
+  q.addBindValue(lid);
+  q.addBindValue(cid);
+  q.exec();
+}
+
+void WCourse::DeleteFiles() {
+  const QString p = path;
+  (new WDialog(this))
+      ->Button(tr("Cancel"), nullptr)
+      // Never more than the course's own files: see CourseFolder.
+      ->Button(tr("Delete Files"), [p] { CourseFolder::Remove(p, Paths::Data()); })
+      ->Message(tr("Delete %1 Files?").arg(name.toHtmlEscaped()), true);
+}
+
+void WCourse::DeleteCourse() {
+  const QByteArray l = lid, c = cid;
+  Win* w = win;
+  (new WDialog(this))
+      ->Button(tr("Cancel"), nullptr)
+      ->Button(tr("Delete Course"),
+               [this, l, c, w] {
+                 QSqlQuery q;
+                 q.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
+                 q.addBindValue(l);
+                 q.addBindValue(c);
+                 q.exec();
+                 if (w && w->side) QTimer::singleShot(1, this, [w] { w->side->Home(); });
+               })
+      ->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);
+}

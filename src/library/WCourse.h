@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class Win;
+
+// One course of the course list: its title and description. A left click opens the course; a
+// right click or a long press opens the course menu.
+class WCourse : public QWidget {
+  Q_OBJECT
+
+public:
+  // key is the enrolment's access key, info the course summary as stored (JSON text).
+  WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
+          const QString& path, const QByteArray& info);
+
+  // The course menu at pos, in global coordinates.
+  void Menu(const QPoint& pos);
+  // The course's support and download pages on the web site.
+  QString Support() const;
+  QString Downloads() const;
+
+  Win* win;
+  QLabel* label;
+  // Lower case, for searching and for the texts that name the course.
+  QString name;
+  QString desc;
+  QString path;
+  QByteArray lid;
+  QByteArray cid;
+  QByteArray digest;
+
+protected:
+  bool event(QEvent* e) override;
+
+private:
+  void Show();
+  void Move();
+  void DeleteFiles();
+  void DeleteCourse();
+};

@@ -1,0 +1,122 @@
+#include "WMedia.h"
+
+#include "app/Configs.h"
+#include "app/WDialog.h"
+#include "library/WAction.h"
+#include "window/Win.h"
+
+#include <QFileInfo>
+#include <QGestureEvent>
+#include <QJsonArray>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTapAndHoldGesture>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+QPoint Round(const QPointF& p) {
+  return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+}  // namespace
+
+WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
+               const QDir& folder)
+    : WContent(n, item, segment, preq, MEDIA),
+      audio(item.value("type").toString() == "aud"),
+      name(item.value("name").toString()),
+      img(item.value("img").toString()),
+      course(course),
+      folder(folder) {
+  grabGesture(Qt::TapAndHoldGesture);
+  this->item.id = id;
+  const QJsonArray size = item.value("size").toArray();
+  const QJsonArray cdn = item.value("cdn").toArray();
+  for (int i = 0; i < 2; ++i) {
+    // Sizes of 2 GiB and more are common for long videos: read them as 64-bit numbers.
+    this->item.size[i] = size.at(i).toVariant().toLongLong();
+    this->item.cdn[i] = cdn.at(i).toInt();
+  }
+  for (const QJsonValue& v : item.value("items").toArray()) {
+    const QJsonObject c = v.toObject();
+    chapters.append({c.value("name").toString(), c.value("time").toInt()});
+  }
+}
+
+bool WMedia::Low() const {
+  return item.Low(CONFS->vlow);
+}
+
+QString WMedia::File() const {
+  return folder.absoluteFilePath(MediaItem::File(item.Name(Low())));
+}
+
+bool WMedia::event(QEvent* e) {
+  if (!isEnabled()) return WContent::event(e);
+  if (e->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() == Qt::LeftButton) {
+      if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+    } else if (m->button() == Qt::RightButton) {
+      Menu(Round(m->screenPos()));
+    }
+    return true;
+  }
+  if (e->type() == QEvent::Gesture) {
+    auto* hold = static_cast<QTapAndHoldGesture*>(
+        static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
+    if (hold && hold->state() == Qt::GestureStarted) Menu(Round(hold->position()));
+    return true;
+  }
+  return WContent::event(e);
+}
+
+void WMedia::Menu(const QPoint& pos) {
+  const bool low = Low();
+  const QFileInfo file(File());
+  QMenu menu;
+  if (file.size() < item.size[low]) {
+    auto* a = new WAction(tr("Add to Download List"), &menu);
+    connect(a, &QAction::triggered, this, [this, low] { Add(low); });
+    menu.addAction(a);
+  }
+  if (file.exists()) {
+    auto* a = new WAction(tr("Delete File"), &menu);
+    connect(a, &QAction::triggered, this, &WMedia::Delete);
+    menu.addAction(a);
+  }
+  if (menu.actions().isEmpty()) return;
+  menu.exec(pos);
+}
+
+void WMedia::Add(bool low) {
+  auto* w = qobject_cast<Win*>(window());
+  if (!w) return;
+  // The download list page keeps its own statement for this; until it exists a plain one does.
+  QSqlQuery q;
+  q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)");
+  q.addBindValue(w->lid);
+  q.addBindValue(w->cid);
+  q.addBindValue(item.id);
+  q.addBindValue(low ? 1 : 0);
+  q.addBindValue(item.size[low]);
+  q.addBindValue(name);
+  // A file already listed fails the unique index and adds nothing.
+  if (!q.exec()) return;
+  // The download list's new row (WDownload with q.lastInsertId()) is appended here, its
+  // empty-list notice hidden and SDownloads::Next() called.
+}
+
+void WMedia::Delete() {
+  (new WDialog(this))
+      ->Button(tr("Cancel"), nullptr)
+      ->Button(tr("Delete File"),
+               [this] {
+                 if (auto* w = qobject_cast<Win*>(window())) w->Remove(this);
+               })
+      ->Message(tr("Delete %1 File?").arg(name.toHtmlEscaped()), true);
+}

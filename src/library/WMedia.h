@@ -1,0 +1,41 @@
+#pragma once
+
+#include "library/WContent.h"
+#include "playback/MediaItem.h"
+#include "window/Chapter.h"
+
+#include <QDir>
+
+class SCourse;
+
+// A video or audio content. Its file lives in the course folder under the cache name of its
+// variant; a right click or a long press offers to fetch it in advance or to delete it.
+class WMedia : public WContent {
+  Q_OBJECT
+
+public:
+  WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
+         const QDir& folder);
+
+  // The media menu at pos, in global coordinates.
+  void Menu(const QPoint& pos);
+  // The file of the variant that would be played: the low one when "vlow" asks for it and the
+  // content offers one.
+  bool Low() const;
+  QString File() const;
+
+  bool audio;
+  MediaItem item;
+  QString name;
+  QString img;
+  SCourse* course;
+  QDir folder;
+  Chapters chapters;
+
+protected:
+  bool event(QEvent* e) override;
+
+private:
+  void Add(bool low);
+  void Delete();
+};

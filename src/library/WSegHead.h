@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class WSegment;
+
+// The clickable head of a segment: its name and an arrow that says whether it is open.
+class WSegHead : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit WSegHead(WSegment* segment);
+
+  // Points the arrow down when expanded, up when collapsed.
+  void Expand(bool expanded);
+
+  // Cleared while a content of the segment is marked: the segment is then held open.
+  bool clickable = true;
+  QLabel* arrow;
+  WSegment* segment;
+  QGraphicsOpacityEffect* effect;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "library/WSearch.h"
+
+#include <QJsonObject>
+
+class QVBoxLayout;
+class WSegHead;
+
+// A segment of the course view: a head that expands and collapses a body of contents.
+class WSegment : public WSearch {
+  Q_OBJECT
+
+public:
+  explicit WSegment(const QJsonObject& item);
+
+  bool Search(const QString& text) override;
+
+  QString name;
+  QString desc;
+  bool expanded = false;
+  // A content of the segment is being played: the segment stays open.
+  bool held = false;
+  WSegHead* head;
+  QWidget* body;
+  QVBoxLayout* layout;
+};

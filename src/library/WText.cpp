@@ -1,0 +1,7 @@
+#include "WText.h"
+
+#include "library/Format.h"
+
+WText::WText(int n, const QJsonObject& item, WSegment* segment, WExam* preq, const QDir& folder)
+    : WContent(n, item, segment, preq, TEXT),
+      text(Format::Images(item.value("text").toString(), folder.absoluteFilePath("data"))) {}

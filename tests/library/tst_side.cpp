@@ -1,0 +1,408 @@
+// The side panel in the main window: the course list from the database, its rows and menu,
+// opening a course into the course view and going back, the search delay and the pages.
+#include "support/TestEnv.h"
+#include "app/WDialog.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WCourse.h"
+#include "library/WMedia.h"
+#include "library/WSide.h"
+#include "window/BButton.h"
+#include "window/WLoad.h"
+#include "window/WLogo.h"
+#include "window/WMain.h"
+#include "window/Win.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+class Opener : public QObject {
+  Q_OBJECT
+
+public:
+  QStringList urls;
+
+public slots:
+  void Open(const QUrl& url) { urls << url.toString(); }
+};
+
+// A search page that only records its searches.
+class Probe : public WSPane {
+public:
+  QStringList calls;
+  void Search(const QString& text) override { calls << text; }
+};
+
+namespace {
+
+const QByteArray kLid = QByteArray::fromHex("0a0b");
+
+void Exec(const QString& sql, const QVariantList& values = {}) {
+  QSqlQuery q;
+  q.prepare(sql);
+  for (const QVariant& v : values) q.addBindValue(v);
+  QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+WDialog* Dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<WDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+QString Message(WDialog* d) {
+  return qobject_cast<QLabel*>(d->body)->text();
+}
+
+void Press(WDialog* d, const QString& text) {
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == text) return b->click();
+  QFAIL(qPrintable("no button " + text));
+}
+
+// Opens a menu through open and triggers the entry named pick (after the menu closed).
+QStringList Menu(const std::function<void()>& open, const QString& pick = {}) {
+  QStringList texts;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions()) {
+      texts << a->text();
+      if (a->text() == pick) chosen = a;
+    }
+    menu->close();
+    if (chosen) chosen->trigger();
+  });
+  open();
+  QCoreApplication::processEvents();
+  return texts;
+}
+
+}  // namespace
+
+class TestSide : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  QTemporaryDir store;
+  QTranslator translator;
+  std::unique_ptr<Win> win;
+  WSide* side = nullptr;
+
+  QList<WCourse*> Rows() { return side->courses->content->findChildren<WCourse*>(); }
+  QStringList Names() {
+    QStringList out;
+    for (WCourse* r : Rows()) out << r->name;
+    return out;
+  }
+  QStringList Shown() {
+    QStringList out;
+    for (WCourse* r : Rows())
+      if (!r->isHidden()) out << r->name;
+    return out;
+  }
+  WCourse* Row(const QString& name) {
+    for (WCourse* r : Rows())
+      if (r->name == name) return r;
+    return nullptr;
+  }
+  void Course(const QByteArray& cid, const QString& info, qint64 last, const QString& path,
+              const QByteArray& data = "[]", const QByteArray& lid = kLid) {
+    Exec("INSERT INTO courses (lid, cid, info, data, path, last) VALUES (?, ?, ?, ?, ?, ?)",
+         {lid, cid, info, data, path, last});
+  }
+
+private slots:
+  void initTestCase() {
+    Main::Frame(*qobject_cast<QApplication*>(qApp));
+    QVERIFY(env.Open());
+    CONFS->plang = "English";
+    Main::Translate(translator);
+    QVERIFY(CONFS->ltr);
+
+    Exec("INSERT INTO licenses (lid, key, user) VALUES (?, ?, ?)",
+         {kLid, QByteArray("secret"), QByteArray(R"({"exams":[]})")});
+    Course(QByteArray::fromHex("ff"), R"({"name":"Alpha Course","desc":"<p>First one</p>"})", 100,
+           store.filePath("alpha"),
+           R"([{"type":"seg","name":"Part","stat":1},
+               {"type":"vid","name":"Clip","stat":1,"_id":"0123456789abcdef01234567",
+                "cdn":[1,1],"size":[1000,0],"time":90000},
+               {"type":"txt","name":"Notes","stat":1,"time":2}])");
+    Course(QByteArray::fromHex("01"), R"({"name":"Beta","desc":"Second"})", 300,
+           store.filePath("beta"));
+    Course(QByteArray::fromHex("02"), R"({"name":"Gamma","desc":"Third"})", 200,
+           store.filePath("missing"));
+    Course(QByteArray::fromHex("03"), "this is not json", 50, "");
+    // Without its enrolment a course is not listed.
+    Course(QByteArray::fromHex("01"), R"({"name":"Orphan"})", 900, "", "[]",
+           QByteArray::fromHex("0d"));
+    QVERIFY(QDir().mkpath(store.filePath("alpha")));
+
+    win = std::make_unique<Win>();
+    side = win->side;
+    QVERIFY(side->course && side->downloads && side->settings);
+  }
+
+  void list() {
+    QVERIFY(side->courses->isVisible());
+    QCOMPARE(Names(), QStringList({"beta", "gamma", "alpha course", ""}));
+    WCourse* alpha = Row("alpha course");
+    QCOMPARE(alpha->label->text(), QString("\u200E") + "Alpha Course");
+    QCOMPARE(alpha->label->toolTip(), QString("alpha course"));
+    QCOMPARE(alpha->findChild<QLabel*>("desc")->text(),
+             QString("<div style='line-height: 1.1;'>\u200E<p>First one</p></div>"));
+    // A summary that is not JSON: empty title and description.
+    WCourse* broken = Rows().last();
+    QCOMPARE(broken->label->text(), QString("\u200E"));
+    QCOMPARE(broken->findChild<QLabel*>("desc")->text(),
+             QString("<div style='line-height: 1.1;'>\u200E</div>"));
+    QVERIFY(side->courses->back->isHidden());
+    QVERIFY(side->course->isHidden() && side->downloads->isHidden() && side->settings->isHidden());
+  }
+
+  void openAndBack() {
+    QTest::mouseClick(Row("gamma"), Qt::LeftButton);
+    QVERIFY(win->course);
+    QVERIFY(side->course->isVisible());
+    QVERIFY(side->courses->isHidden());
+    QCOMPARE(side->course->title->text(), QString("Gamma"));
+    QCOMPARE(win->cid, QByteArray::fromHex("02"));
+    // A second course does not open while one is.
+    QTest::mouseClick(Rows().first(), Qt::LeftButton);
+    QCOMPARE(win->cid, QByteArray::fromHex("02"));
+
+    side->course->back->click();
+    QVERIFY(!win->course);
+    QVERIFY(side->course->isHidden());
+    QVERIFY(side->courses->isVisible());
+    QVERIFY(win->main->sideOn);
+    QCOMPARE(Names().first(), QString("gamma"));
+
+    QTest::mouseClick(Row("beta"), Qt::LeftButton);
+    side->course->back->click();
+    QCOMPARE(Names().mid(0, 2), QStringList({"beta", "gamma"}));
+  }
+
+  void mediaMenu() {
+    QTest::mouseClick(Row("alpha course"), Qt::LeftButton);
+    QVERIFY(win->course);
+    WMedia* clip = side->course->content->findChild<WMedia*>();
+    QVERIFY(clip);
+    QCOMPARE(win->folder.absolutePath(), store.filePath("alpha"));
+
+    for (int i = 0; i < 2; ++i)
+      QCOMPARE(Menu(
+                   [&] {
+                     clip->Menu({5, 5});
+                   },
+                   "Add to Download List"),
+               QStringList({"Add to Download List"}));
+    QSqlQuery q("SELECT lid, cid, mid, low, size, name FROM downloads");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toByteArray(), kLid);
+    QCOMPARE(q.value(1).toByteArray(), QByteArray::fromHex("ff"));
+    QCOMPARE(q.value(2).toByteArray(), QByteArray::fromHex("0123456789abcdef01234567"));
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(q.value(4).toLongLong(), 1000);
+    QCOMPARE(q.value(5).toString(), QString("Clip"));
+    QVERIFY2(!q.next(), "the same file is listed once");
+
+    const QString file = store.filePath("alpha/0123456789abcdef01234567.kivo");
+    const QString low = store.filePath("alpha/0123456789abcdef01234567L.kivo");
+    for (const QString& f : {file, low}) {
+      QFile out(f);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(QByteArray(1000, 'x'));
+    }
+    QCOMPARE(Menu([&] { clip->Menu({5, 5}); }, "Delete File"), QStringList({"Delete File"}));
+    WDialog* d = Dialog();
+    QVERIFY(d);
+    QCOMPARE(Message(d), QString("<div>Are you sure you want to delete Clip files?</div>"));
+    Press(d, "Delete File");
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(low));
+    side->course->back->click();
+    QVERIFY(!win->course);
+  }
+
+  void menuAddresses() {
+    Opener opener;
+    QDesktopServices::setUrlHandler("https", &opener, "Open");
+    WCourse* alpha = Row("alpha course");
+    const QStringList entries = {"Package Support Page",  "Download Page",
+                                 "Show Storage Location", "Change Storage Location",
+                                 "Delete Files",          "Delete Course"};
+    QCOMPARE(Menu([&] { alpha->Menu({5, 5}); }, "Package Support Page"), entries);
+    Menu([&] { alpha->Menu({5, 5}); }, "Download Page");
+    const QByteArray md5 = QCryptographicHash::hash("secret", QCryptographicHash::Md5).toHex();
+    QCOMPARE(opener.urls, QStringList({"https://orvane.test/en/0a0b/ff",
+                                       "https://orvane.test/en/0a0b/" + md5 + "/#ff"}));
+    QDesktopServices::unsetUrlHandler("https");
+  }
+
+  void showStorage() {
+    Opener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "Open");
+    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Show Storage Location");
+    QCOMPARE(opener.urls, QStringList({QUrl::fromLocalFile(store.filePath("alpha")).toString()}));
+    QDesktopServices::unsetUrlHandler("file");
+  }
+
+  void deleteFiles_data() {
+    QTest::addColumn<QString>("course");
+    QTest::newRow("folder does not exist") << "gamma";
+    QTest::newRow("empty path") << "";
+  }
+  void deleteFiles() {
+    QFETCH(QString, course);
+    const QString keep = store.filePath("keep.txt");
+    QFile f(keep);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    Menu([&] { Row(course)->Menu({5, 5}); }, "Delete Files");
+    WDialog* d = Dialog();
+    QVERIFY(d);
+    QCOMPARE(Message(d), "<div>Are you sure you want to delete " + course + " files?</div>");
+    Press(d, "Delete Files");
+    QVERIFY(QFile::exists(keep));
+    QVERIFY(QFile::exists(Paths::Database()));
+    QCOMPARE(Names().size(), 4);
+  }
+
+  void deleteCourseFiles() {
+    const QString cache = store.filePath("alpha/0123456789abcdef01234567.kivo");
+    QFile f(cache);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Press(Dialog(), "Cancel");
+    QVERIFY(QFile::exists(cache));
+    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Press(Dialog(), "Delete Files");
+    QVERIFY(!QFileInfo::exists(store.filePath("alpha")));
+  }
+
+  // Three keystrokes within a second run one search, 1.5 s after the last.
+  void searchDelay() {
+    Probe page;
+    page.show();
+    page.find->click();
+    QVERIFY(page.row->isHidden() && page.box->isVisible());
+    QElapsedTimer last;
+    for (char c : {'A', 'b', 'C'}) {
+      QTest::keyClick(page.edit, c);
+      last.start();
+      QVERIFY(page.timer->isActive());
+      QVERIFY(page.timer->remainingTime() > 1300);
+      QVERIFY(page.ring->isVisible() && page.scroll->isHidden());
+      QVERIFY(page.calls.isEmpty());
+      QTest::qWait(300);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page.calls.size(), 1, 5000);
+    QVERIFY(last.elapsed() >= 1400);
+    QCOMPARE(page.calls, QStringList({"abc"}));
+    QVERIFY(page.ring->isHidden() && page.scroll->isVisible());
+    QTest::qWait(200);
+    QCOMPARE(page.calls.size(), 1);
+  }
+
+  void searchList() {
+    SCourses* list = side->courses;
+    list->find->click();
+    QTest::keyClicks(list->edit, "ALP");
+    QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
+    QCOMPARE(Shown(), QStringList({"alpha course"}));
+    // Descriptions count too (as lower case).
+    list->edit->clear();
+    QTest::keyClicks(list->edit, "second");
+    QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
+    QCOMPARE(Shown(), QStringList({"beta"}));
+
+    // Closing while a search is pending shows every row at once; the ring stays until the
+    // pending search runs, with the empty text.
+    QTest::keyClicks(list->edit, "zz");
+    list->shut->click();
+    QCOMPARE(Shown(), Names());
+    QVERIFY(list->edit->text().isEmpty());
+    QVERIFY(list->box->isHidden() && list->row->isVisible());
+    QVERIFY(list->ring->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
+    QVERIFY(list->ring->isHidden());
+    QCOMPARE(Shown(), Names());
+  }
+
+  void pages() {
+    side->courses->download->click();
+    QVERIFY(side->downloads->isVisible() && side->courses->isHidden());
+    QCOMPARE(side->downloads->title->text(), QString("Download List"));
+    QVERIFY(win->main->logo->isVisible());
+    side->downloads->back->click();
+    QVERIFY(side->courses->isVisible() && side->downloads->isHidden());
+    side->courses->setting->click();
+    QVERIFY(side->settings->isVisible() && side->courses->isHidden());
+    side->settings->back->click();
+    QVERIFY(side->courses->isVisible() && side->settings->isHidden());
+  }
+
+  void mirrored() {
+    CONFS->ltr = false;
+    WPane page;
+    CONFS->ltr = true;
+    QCOMPARE(page.back->icon().pixmap(18).toImage(), QIcon(":/img/a1r.svg").pixmap(18).toImage());
+    QVERIFY(page.back->icon().pixmap(18).toImage() != QIcon(":/img/a1l.svg").pixmap(18).toImage());
+  }
+
+  void databaseError() {
+    Exec("ALTER TABLE licenses RENAME TO gone");
+    side->Home();
+    WDialog* d = Dialog();
+    QVERIFY(d);
+    QVERIFY(Message(d).contains("An error 2 occurred"));
+    QVERIFY(side->courses->isHidden());
+    QVERIFY(Rows().isEmpty());
+    d->close();
+    d->deleteLater();
+    Exec("ALTER TABLE gone RENAME TO licenses");
+    side->Home();
+    QVERIFY(side->courses->isVisible());
+  }
+
+  void deleteOnlyCourse() {
+    Exec("DELETE FROM courses WHERE cid <> ?", {QByteArray::fromHex("01")});
+    side->Home();
+    QCOMPARE(Names(), QStringList({"beta"}));
+    Menu([&] { Row("beta")->Menu({5, 5}); }, "Delete Course");
+    WDialog* d = Dialog();
+    QVERIFY(Message(d).contains("Are you sure you want to delete beta?"));
+    Press(d, "Delete Course");
+    QTRY_VERIFY(side->courses->isHidden());
+    QTRY_VERIFY(Rows().isEmpty());
+    QSqlQuery q("SELECT count(*) FROM courses WHERE lid = x'0a0b'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    // The enrolment stays.
+    QSqlQuery l("SELECT count(*) FROM licenses");
+    QVERIFY(l.next());
+    QCOMPARE(l.value(0).toInt(), 1);
+  }
+
+  void cleanupTestCase() { win.reset(); }
+};
+
+QTEST_MAIN(TestSide)
+#include "tst_side.moc"
