@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The demo course: one enrolment with one course of two segments (a video, a text with
+// pictures and an audio; then a prerequisite exam and the film it unlocks).
+namespace DemoCourse {
+
+// The enrolment's and the course's identifiers (12 bytes each).
+QByteArray Lid();
+QByteArray Cid();
+
+// Writes the enrolment, the course with its stamp, its pictures and its media into the
+// stand-in's content root. media is the folder holding welcome, melody and bunny as kivo
+// files, each also with "L" before ".kivo" for the low-complexity variant. Returns an empty
+// text, or what went wrong.
+QString Write(const QString& root, const QString& media);
+
+}  // namespace DemoCourse
