@@ -1,0 +1,263 @@
+// The demo course end to end but for the player: orvane-demo writes it into a content root and
+// imports it into a library; the stand-in then serves its description, pictures and media.
+#include "BuildConfig.h"
+#include "Service.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray Lid = QByteArray::fromHex("d3e0000000000000000000a1");
+const QByteArray Cid = QByteArray::fromHex("d3e0000000000000000000c1");
+
+struct Got {
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  int status = 0;
+  QByteArray body;
+};
+
+QUrl Api(const QString& path) {
+  QUrl url(ORVANE_API_BASE);
+  url.setPath(url.path() + path);
+  url.setQuery(QString("p=2&v=33&u=%1").arg(ORVANE_PRODUCT_ID));
+  return url;
+}
+
+}  // namespace
+
+class TestDemo : public QObject {
+  Q_OBJECT
+
+private:
+  QString Demo(const QStringList& args);
+  Got Fetch(const QUrl& url, const QByteArray& post = {});
+
+  QTemporaryDir dir;
+  std::unique_ptr<svc::Service> service;
+  QJsonObject course;  // the stand-in's answer to a first synchronisation
+
+private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void library();
+  void description();
+  void pictures();
+  void media();
+};
+
+// Runs orvane-demo; returns its error output, or "exit N: ..." when it failed.
+QString TestDemo::Demo(const QStringList& args) {
+  QProcess process;
+  process.start(ORVANE_DEMO_PROGRAM, args);
+  if (!process.waitForFinished(60000)) return "did not finish";
+  const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return QString("exit %1: %2").arg(process.exitCode()).arg(err);
+  return {};
+}
+
+Got TestDemo::Fetch(const QUrl& url, const QByteArray& post) {
+  QNetworkAccessManager manager;
+  QNetworkRequest request(url);
+  request.setTransferTimeout(20000);
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.addCaCertificates({service->Ca()});
+  request.setSslConfiguration(ssl);
+  QNetworkReply* reply;
+  if (post.isNull()) {
+    reply = manager.get(request);
+  } else {
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    reply = manager.post(request, post);
+  }
+  QEventLoop loop;
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  Got got{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+          reply->readAll()};
+  delete reply;
+  return got;
+}
+
+void TestDemo::initTestCase() {
+  QVERIFY(dir.isValid());
+  // The demo's six media files, made of the playback tests' clips.
+  const QString media = dir.filePath("media");
+  QVERIFY(QDir().mkpath(media));
+  for (const char* name : {"welcome", "bunny", "melody"})
+    for (const char* low : {"", "L"})
+      QVERIFY(QFile::copy(QString(KIVO_MEDIA) + (name[0] == 'm' ? "/a.kivo" : "/av.kivo"),
+                          media + "/" + name + low + ".kivo"));
+
+  const QString root = dir.filePath("root");
+  QString error = Demo({"content", root, media});
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  // A second import finds the rows there and leaves them.
+  for (int i = 0; i < 2; ++i) {
+    error = Demo({"import", dir.filePath("data"), root, dir.filePath("courses")});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+  // A content root that holds no course is refused.
+  QVERIFY(!Demo({"import", dir.filePath("data"), dir.filePath("none"), dir.filePath("c")})
+               .isEmpty());
+
+  service = std::make_unique<svc::Service>(root, dir.filePath("certs"));
+  QVERIFY2(service->Start(), qPrintable(service->Error()));
+  QNetworkProxy::setApplicationProxy(service->Proxy());
+
+  // The request of a first opening: no stamp yet.
+  const Got got = Fetch(Api("/"), QByteArray("\x0b\x02") + Lid + Cid + QByteArray(8, 0));
+  QCOMPARE(got.error, QNetworkReply::NoError);
+  QCOMPARE(got.status, 200);
+  const QJsonObject answer = QJsonDocument::fromJson(got.body).object();
+  course = answer["crs"].toObject();
+  QVERIFY(!course.isEmpty());
+  const QByteArray sec = QByteArray::fromBase64(answer["sec"].toString().toLatin1());
+  QCOMPARE(sec.size(), 8);
+  QVERIFY(qFromBigEndian<qint64>(sec.constData()) > 0);
+}
+
+void TestDemo::cleanupTestCase() {
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  service.reset();
+}
+
+// What the player needs of an enrolment and its course, and nothing it fetches itself.
+void TestDemo::library() {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "library");
+    db.setDatabaseName(dir.filePath("data/kv5.db"));
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("SELECT val FROM configs WHERE key='ver'") && q.next());
+    QCOMPARE(q.value(0).toString(), QString("1"));
+
+    QVERIFY(q.exec("SELECT lid, key, user FROM licenses"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toByteArray(), Lid);
+    QCOMPARE(q.value(1).toByteArray(), service->Store().FindEnrolment(Lid)->key);
+    QCOMPARE(QJsonDocument::fromJson(q.value(2).toByteArray()).object(),
+             QJsonObject({{"exams", QJsonArray()}}));
+    QVERIFY(!q.next());
+
+    QVERIFY(q.exec("SELECT lid, cid, info, path, sync, last, data FROM courses"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toByteArray(), Lid);
+    QCOMPARE(q.value(1).toByteArray(), Cid);
+    const QJsonObject info = QJsonDocument::fromJson(q.value(2).toByteArray()).object();
+    QCOMPARE(info, course["info"].toObject());
+    QVERIFY(!info["name"].toString().isEmpty());
+    QVERIFY(!info["desc"].toString().isEmpty());
+    QCOMPARE(q.value(3).toString(), QDir(dir.filePath("courses")).absoluteFilePath(Cid.toHex()));
+    QVERIFY(QFileInfo(q.value(3).toString()).isDir());
+    QCOMPARE(q.value(4).toLongLong(), 0);
+    QVERIFY(qAbs(q.value(5).toLongLong() - QDateTime::currentMSecsSinceEpoch()) < 600000);
+    QVERIFY(q.value(6).isNull());
+    QVERIFY(!q.next());
+  }
+  QSqlDatabase::removeDatabase("library");
+  // It holds the access key: no one else may read it.
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  QCOMPARE(QFileInfo(dir.filePath("data/kv5.db")).permissions() & others, QFile::Permissions());
+}
+
+// Two segments; the exam gates what follows it; every question has options, the right first.
+void TestDemo::description() {
+  const QJsonArray items = course["data"].toArray();
+  QStringList types;
+  for (const QJsonValue& item : items) types << item["type"].toString();
+  QCOMPARE(types, QStringList({"seg", "vid", "txt", "aud", "seg", "exm", "vid"}));
+  for (const QJsonValue& item : items) {
+    QVERIFY(item["stat"].toInt() != 0);
+    if (item["type"] != "seg") QCOMPARE(item["_id"].toString().size(), 24);
+  }
+  const QJsonValue exam = items[5];
+  QCOMPARE(exam["exam"]["preq"].toInt(), 1);
+  QVERIFY(exam["exam"]["time"].toInt() > 0);
+  QVERIFY(exam["items"].toArray().size() >= 3);
+  for (const QJsonValue& question : exam["items"].toArray()) {
+    QCOMPARE(question["_id"].toString().size(), 24);
+    QVERIFY(!question["desc"].toString().isEmpty());
+    const int options = question["opts"].toArray().size();
+    QVERIFY(options >= 2 && options <= 4);
+  }
+  QVERIFY(!items.at(1)["items"].toArray().isEmpty());  // chapters
+  const QJsonValue text = items[2];
+  for (const QJsonValue& name : text["imgs"].toArray())
+    QVERIFY(text["text"].toString().contains("/img/" + name.toString()));
+}
+
+// Every picture the description names is there to be fetched.
+void TestDemo::pictures() {
+  QStringList names{course.value("info")["img"].toString()};
+  std::function<void(const QJsonArray&)> collect = [&](const QJsonArray& items) {
+    for (const QJsonValue& item : items) {
+      collect(item["items"].toArray());
+      if (item["img"].isString()) names << item["img"].toString();
+      for (const QJsonValue& name : item["imgs"].toArray()) names << name.toString();
+    }
+  };
+  collect(course["data"].toArray());
+  QVERIFY(names.size() >= 7);
+  for (const QString& name : names) {
+    const Got got = Fetch(Api("/img/" + name));
+    QCOMPARE(got.status, 200);
+    QVERIFY2(!QImage::fromData(got.body, "PNG").isNull(), qPrintable(name));
+  }
+}
+
+// Each variant of each media content: whole on the first host of its mask, sized as described,
+// and not on a host outside the mask.
+void TestDemo::media() {
+  const QString digest = QCryptographicHash::hash(service->Store().FindEnrolment(Lid)->key,
+                                                  QCryptographicHash::Md5)
+                             .toHex();
+  int files = 0;
+  for (const QJsonValue& item : course["data"].toArray()) {
+    if (item["type"] != "vid" && item["type"] != "aud") continue;
+    QVERIFY(item["time"].toInt() > 0);
+    for (int low = 0; low < 2; ++low) {
+      const QList<int> hosts = svc::Content::Hosts(item["cdn"][low].toInt());
+      const QString path = QString("/%1/%2/%3/%4%5.kivo")
+                               .arg(QString(Lid.toHex()), digest, QString(Cid.toHex()),
+                                    item["_id"].toString(), low ? "L" : "");
+      auto url = [&](int host) {
+        return QUrl(QString("http://dl%1.%2%3?bytes=0&r=0&f=3&v=33")
+                        .arg(host)
+                        .arg(ORVANE_CONTENT_DOMAIN, path));
+      };
+      const Got got = Fetch(url(hosts.first()));
+      QCOMPARE(got.status, 200);
+      QCOMPARE(got.body.size(), item["size"][low].toInt());
+      QFile source(QString(KIVO_MEDIA) + (item["type"] == "aud" ? "/a.kivo" : "/av.kivo"));
+      QVERIFY(source.open(QIODevice::ReadOnly));
+      QVERIFY(got.body == source.readAll());
+      int elsewhere = 0;
+      while (hosts.contains(elsewhere)) ++elsewhere;
+      QCOMPARE(Fetch(url(elsewhere)).status / 100, 3);
+      ++files;
+    }
+  }
+  QCOMPARE(files, 6);
+}
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"
