@@ -21,25 +21,45 @@ int Number(const QByteArray& val) {
 }  // namespace
 
 void Configs::Set(const QString& key, const QByteArray& val) {
-  struct Flag { const char* key; bool Configs::*field; };
-  struct Int { const char* key; int Configs::*field; };
-  struct Text { const char* key; QString Configs::*field; };
-  static const Flag flags[] = {{"vgpu", &Configs::vgpu}, {"vhwd", &Configs::vhwd},
-      {"vlow", &Configs::vlow}, {"ppause", &Configs::ppause}, {"pcont", &Configs::pcont},
-      {"pratea", &Configs::pratea}};
-  static const Int ints[] = {{"prate", &Configs::prate}, {"pgain", &Configs::pgain},
-      {"vquality", &Configs::vquality}, {"pcache", &Configs::pcache},
-      {"dlfrom", &Configs::dlfrom}, {"dltill", &Configs::dltill}, {"arate", &Configs::arate},
-      {"amono", &Configs::amono}, {"aamp", &Configs::aamp}};
-  static const Text texts[] = {{"vapi", &Configs::vapi}, {"adevice", &Configs::adevice},
-      {"asample", &Configs::asample}, {"plang", &Configs::plang}};
+  struct Flag {
+    const char* key;
+    bool Configs::*field;
+  };
+  struct Int {
+    const char* key;
+    int Configs::*field;
+  };
+  struct Text {
+    const char* key;
+    QString Configs::*field;
+  };
+  static const Flag flags[] = {{"vgpu", &Configs::vgpu},   {"vhwd", &Configs::vhwd},
+                               {"vlow", &Configs::vlow},   {"ppause", &Configs::ppause},
+                               {"pcont", &Configs::pcont}, {"pratea", &Configs::pratea}};
+  static const Int ints[] = {
+      {"prate", &Configs::prate},   {"pgain", &Configs::pgain},   {"vquality", &Configs::vquality},
+      {"pcache", &Configs::pcache}, {"dlfrom", &Configs::dlfrom}, {"dltill", &Configs::dltill},
+      {"arate", &Configs::arate},   {"amono", &Configs::amono},   {"aamp", &Configs::aamp}};
+  static const Text texts[] = {{"vapi", &Configs::vapi},
+                               {"adevice", &Configs::adevice},
+                               {"asample", &Configs::asample},
+                               {"plang", &Configs::plang}};
 
   for (const Flag& f : flags)
-    if (key == QLatin1String(f.key)) { this->*f.field = Number(val) != 0; return; }
+    if (key == QLatin1String(f.key)) {
+      this->*f.field = Number(val) != 0;
+      return;
+    }
   for (const Int& i : ints)
-    if (key == QLatin1String(i.key)) { this->*i.field = Number(val); return; }
+    if (key == QLatin1String(i.key)) {
+      this->*i.field = Number(val);
+      return;
+    }
   for (const Text& t : texts)
-    if (key == QLatin1String(t.key)) { this->*t.field = QString::fromLocal8Bit(val); return; }
+    if (key == QLatin1String(t.key)) {
+      this->*t.field = QString::fromLocal8Bit(val);
+      return;
+    }
   if (key == QLatin1String("precs")) precs = val;
   // Anything else (the schema's "ver" row, keys of other editions) is not a setting.
 }
@@ -59,9 +79,13 @@ void Configs::Update(const QString& key, const QByteArray& val) {
   query.finish();
 }
 
-void Configs::Update(const QString& key, const QString& val) { Update(key, val.toLocal8Bit()); }
+void Configs::Update(const QString& key, const QString& val) {
+  Update(key, val.toLocal8Bit());
+}
 
-void Configs::Update(const QString& key, int val) { Update(key, QByteArray::number(val)); }
+void Configs::Update(const QString& key, int val) {
+  Update(key, QByteArray::number(val));
+}
 
 void Configs::Lang(const QString& lang) {
   plang = lang;

@@ -26,13 +26,16 @@ namespace Main {
 void Prepare() {
   QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 void Frame(QApplication& app) {
-  struct Font { const char* path; bool face; };
-  for (Font font : {Font{":/font/fn.ttf", true}, {":/font/fb.ttf", true}, {":/font/ft.ttf", false}}) {
+  struct Font {
+    const char* path;
+    bool face;
+  };
+  for (Font font :
+       {Font{":/font/fn.ttf", true}, {":/font/fb.ttf", true}, {":/font/ft.ttf", false}}) {
     int id = QFontDatabase::addApplicationFont(font.path);
     // The interface font is known to the style sheet and the code as `kvfont`, whatever family
     // name the embedded file carries.
@@ -82,8 +85,8 @@ QString AskLanguage(const QString& list, const QString& preferred) {
   auto* view = new QListWidget(&d);
   d.Body(view);
   view->addItems(langs);
-  QString want = preferred.isEmpty() ? QLocale::languageToString(QLocale::system().language())
-                                     : preferred;
+  QString want =
+      preferred.isEmpty() ? QLocale::languageToString(QLocale::system().language()) : preferred;
   for (int i = 0; i < view->count(); ++i)
     if (view->item(i)->text() == want) view->setCurrentRow(i);
   if (!view->currentItem()) view->setCurrentRow(1);
@@ -94,7 +97,8 @@ QString AskLanguage(const QString& list, const QString& preferred) {
 
 void Translate(QTranslator& translator) {
   domain = QStringLiteral(ORVANE_SITE_HOST) + ("/" + CONFS->plang).left(3).toLower();
-  if (translator.load(":/qm/" + CONFS->plang + ".qm")) QCoreApplication::installTranslator(&translator);
+  if (translator.load(":/qm/" + CONFS->plang + ".qm"))
+    QCoreApplication::installTranslator(&translator);
   CONFS->ltr = QObject::tr("direction") == QLatin1String("ltr");
 }
 

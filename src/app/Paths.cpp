@@ -13,6 +13,8 @@ QString Data() {
   return dir;
 }
 
-QString Database() { return Data() + "/kv5.db"; }
+QString Database() {
+  return Data() + "/kv5.db";
+}
 
 }  // namespace Paths

@@ -161,8 +161,10 @@ void Decoder::Loop(WMedia* content, int resume) {
   for (int i = 0; i < kivo->Streams(); ++i) {
     if (stop) return;
     AVMediaType type = kivo->Info(i).par->codec_type;
-    if (type == AVMEDIA_TYPE_AUDIO) PreAud(i);
-    else if (type == AVMEDIA_TYPE_VIDEO) PreVid(i);
+    if (type == AVMEDIA_TYPE_AUDIO)
+      PreAud(i);
+    else if (type == AVMEDIA_TYPE_VIDEO)
+      PreVid(i);
   }
   if (stop) return;
   opened = true;
@@ -191,8 +193,10 @@ void Decoder::Loop(WMedia* content, int resume) {
       if (packet->flags & AV_PKT_FLAG_CORRUPT) continue;
       throw EX{706, r, {}};
     }
-    if (packet->stream_index == 0) Audio();
-    else if (vctx) Video();
+    if (packet->stream_index == 0)
+      Audio();
+    else if (vctx)
+      Video();
   }
 }
 
@@ -281,8 +285,8 @@ void Decoder::Video() {
   if (avcodec_send_packet(vctx, packet) < 0 || avcodec_receive_frame(vctx, vframe) < 0) return;
   double n = frames;
   frames = n + 1;
-  bool keep = n == 0 || player->skip ||
-              !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Queued() < 4);
+  bool keep =
+      n == 0 || player->skip || !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Queued() < 4);
   if (!keep) {
     av_frame_unref(vframe);
     return;
@@ -291,6 +295,8 @@ void Decoder::Video() {
   av_frame_unref(vframe);
   if (r < 0) throw EX{713, r, {}};
   AVFrame* out = av_frame_alloc();
-  if (out && av_buffersink_get_frame(vout, out) >= 0) player->Push(out);
-  else av_frame_free(&out);
+  if (out && av_buffersink_get_frame(vout, out) >= 0)
+    player->Push(out);
+  else
+    av_frame_free(&out);
 }

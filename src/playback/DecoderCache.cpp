@@ -24,7 +24,9 @@ void Decoder::Open(const MediaItem& item) {
   int v = low ? 1 : 0;
   size = item.size[v];
   file.setFileName(folder.filePath(MediaItem::File(item.Name(low))));
-  if (!file.open(QIODevice::ReadWrite)) throw EX{11, int(file.error()), {}};
+  // Unbuffered, so that a failing write (a full disk) fails where it is made, not at a later
+  // seek of the reader.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) throw EX{11, int(file.error()), {}};
   downloader->Start(item.Name(low), item.size[v], item.cdn[v]);
 }
 

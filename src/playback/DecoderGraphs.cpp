@@ -35,7 +35,9 @@ void Link(AVFilterContext* a, AVFilterContext* b, int code) {
 
 }  // namespace
 
-QString Decoder::Number(double value) { return QString::number(value, 'g', 6); }
+QString Decoder::Number(double value) {
+  return QString::number(value, 'g', 6);
+}
 
 QAudioDeviceInfo Decoder::Device(const QString& name) {
   QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
@@ -115,22 +117,20 @@ void Decoder::PreAud(int stream) {
                    .arg(s.timeBase.num)
                    .arg(s.timeBase.den),
                645, 646);
-  AVFilterContext* atempo =
-      Filter(agraph, "atempo", "atempo", "tempo=" + Number(tempo), 647, 648);
-  AVFilterContext* avolume = Filter(agraph, "volume", "avolume",
-                                    "volume=" + Number((confs.aamp + 1) * volume), 649, 650);
+  AVFilterContext* atempo = Filter(agraph, "atempo", "atempo", "tempo=" + Number(tempo), 647, 648);
+  AVFilterContext* avolume =
+      Filter(agraph, "volume", "avolume", "volume=" + Number((confs.aamp + 1) * volume), 649, 650);
 
   QAudioDeviceInfo device = Device(confs.adevice);
   const char* sampleFormat = "s16";
   QAudioFormat format =
       Output(device.preferredFormat(), confs, actx->ch_layout.nb_channels, &sampleFormat);
-  AVFilterContext* aformat =
-      Filter(agraph, "aformat", "aformat",
-             QString("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c")
-                 .arg(format.sampleRate())
-                 .arg(sampleFormat)
-                 .arg(format.channelCount()),
-             651, 652);
+  AVFilterContext* aformat = Filter(agraph, "aformat", "aformat",
+                                    QString("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c")
+                                        .arg(format.sampleRate())
+                                        .arg(sampleFormat)
+                                        .arg(format.channelCount()),
+                                    651, 652);
   aout = Filter(agraph, "abuffersink", "aout", {}, 653, 654);
   Link(ain, atempo, 655);
   Link(atempo, avolume, 656);

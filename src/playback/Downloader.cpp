@@ -17,7 +17,9 @@ constexpr qint64 kMiB = 1048576;
 // Offsets travel as 32-bit signed numbers through the container and the read position.
 constexpr qint64 kLargest = 0x7FFFFFFF;
 
-bool Success(int status) { return status >= 200 && status <= 299; }
+bool Success(int status) {
+  return status >= 200 && status <= 299;
+}
 
 int HttpStatus(QNetworkReply* r) {
   return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -50,15 +52,16 @@ void Downloader::SetStatus(const QString& text) {
   status = text;
 }
 
-void Downloader::Init() { nam = new QNetworkAccessManager(this); }
+void Downloader::Init() {
+  nam = new QNetworkAccessManager(this);
+}
 
 void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   error = 0;
   attempts = 0;
   stopping = false;
   SetStatus({});
-  if (bytes > kLargest)
-    throw EX{15, int(bytes / kMiB), tr("File Size %1.").arg(bytes / kMiB)};
+  if (bytes > kLargest) throw EX{15, int(bytes / kMiB), tr("File Size %1.").arg(bytes / kMiB)};
   size = bytes;
   downloaded = file->size();
   qint64 missing = size - downloaded;
@@ -113,7 +116,8 @@ void Downloader::Download() {
   reply = r;
   QString name = QString("http://dl%1").arg(host);
   connect(r, &QNetworkReply::readyRead, this, [this, r] { ReadyRead(r); });
-  connect(r, &QNetworkReply::finished, this, [this, r, k, n, name] { Finished(r, k % n, n, name); });
+  connect(r, &QNetworkReply::finished, this,
+          [this, r, k, n, name] { Finished(r, k % n, n, name); });
 }
 
 void Downloader::ReadyRead(QNetworkReply* r) {

@@ -4,7 +4,9 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-MVideo::~MVideo() { av_frame_free(&frame); }
+MVideo::~MVideo() {
+  av_frame_free(&frame);
+}
 
 void MVideo::Replace(AVFrame* next) {
   av_frame_free(&frame);

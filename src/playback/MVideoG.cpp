@@ -70,8 +70,8 @@ void MVideoG::initializeGL() {
   initializeOpenGLFunctions();
   glEnable(GL_DEPTH_TEST);
   program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex);
-  program.addShaderFromSourceCode(
-      QOpenGLShader::Fragment, Precision(context()->isOpenGLES(), quality) + kFragment);
+  program.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                  Precision(context()->isOpenGLES(), quality) + kFragment);
   program.bindAttributeLocation("vIn", 0);
   program.bindAttributeLocation("tIn", 1);
   program.link();
@@ -91,7 +91,9 @@ void MVideoG::initializeGL() {
   glClearColor(0, 0, 0, 0);
 }
 
-void MVideoG::resizeGL(int w, int h) { glViewport(0, 0, w, h == 0 ? 1 : h); }
+void MVideoG::resizeGL(int w, int h) {
+  glViewport(0, 0, w, h == 0 ? 1 : h);
+}
 
 void MVideoG::paintGL() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

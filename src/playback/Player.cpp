@@ -27,8 +27,10 @@ void Player::Push(AVFrame* frame) {
   std::unique_lock<std::mutex> l(lock);
   // One wait only: a flush or a stop always frees a blocked decoder.
   if (queue.size() >= kQueue) space.wait(l);
-  if (!running) av_frame_free(&frame);
-  else queue.push_back(frame);
+  if (!running)
+    av_frame_free(&frame);
+  else
+    queue.push_back(frame);
   available.notify_all();
 }
 
@@ -50,7 +52,9 @@ void Player::Play() {
   resume.notify_all();
 }
 
-void Player::Pause() { playing = false; }
+void Player::Pause() {
+  playing = false;
+}
 
 void Player::Wake() {
   std::unique_lock<std::mutex> l(lock);
@@ -79,7 +83,7 @@ void Player::run() {
   const int period = qMax(output.periodSize(), frameBytes);
   const int capacity = 2 * qMax(output.bufferSize(), period);
   std::unique_ptr<AVFifo, void (*)(AVFifo*)> fifo(av_fifo_alloc2(size_t(capacity), 1, 0),
-                                                 [](AVFifo* f) { av_fifo_freep2(&f); });
+                                                  [](AVFifo* f) { av_fifo_freep2(&f); });
   std::vector<char> chunk(static_cast<size_t>(period));
 
   auto fail = [&] {

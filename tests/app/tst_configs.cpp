@@ -89,12 +89,16 @@ private slots:
     QFETCH(QString, loaded);
     Store(key, stored);
     Configs c = Reload();
-    QMap<QString, QString> got = {
-        {"vquality", QString::number(c.vquality)}, {"pcache", QString::number(c.pcache)},
-        {"vgpu", c.vgpu ? "true" : "false"}, {"pcont", c.pcont ? "true" : "false"},
-        {"dlfrom", QString::number(c.dlfrom)}, {"prate", QString::number(c.prate)},
-        {"pgain", QString::number(c.pgain)}, {"adevice", c.adevice}, {"plang", c.plang},
-        {"precs", QString(c.precs.toHex())}};
+    QMap<QString, QString> got = {{"vquality", QString::number(c.vquality)},
+                                  {"pcache", QString::number(c.pcache)},
+                                  {"vgpu", c.vgpu ? "true" : "false"},
+                                  {"pcont", c.pcont ? "true" : "false"},
+                                  {"dlfrom", QString::number(c.dlfrom)},
+                                  {"prate", QString::number(c.prate)},
+                                  {"pgain", QString::number(c.pgain)},
+                                  {"adevice", c.adevice},
+                                  {"plang", c.plang},
+                                  {"precs", QString(c.precs.toHex())}};
     QCOMPARE(got.value(key), loaded);
   }
 

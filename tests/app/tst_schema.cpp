@@ -12,7 +12,8 @@ namespace {
 
 QStringList Objects(const QString& type) {
   QSqlQuery q;
-  q.prepare("SELECT name FROM sqlite_master WHERE type=? AND name NOT LIKE 'sqlite_%' ORDER BY name");
+  q.prepare(
+      "SELECT name FROM sqlite_master WHERE type=? AND name NOT LIKE 'sqlite_%' ORDER BY name");
   q.addBindValue(type);
   q.exec();
   QStringList names;
@@ -76,7 +77,8 @@ private slots:
     // The unique index keeps one row per file and variant.
     QSqlQuery q;
     for (int low : {0, 0, 1}) {
-      q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, 1, 'n')");
+      q.prepare(
+          "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, 1, 'n')");
       q.addBindValue(QByteArray("l"));
       q.addBindValue(QByteArray("c"));
       q.addBindValue(QByteArray("m"));
@@ -114,7 +116,8 @@ private slots:
     QStringList renamed = QDir(env.Data()).entryList({"kv4@*.db"});
     QCOMPARE(renamed.size(), 1);
     QVERIFY(QRegularExpression("^kv4@\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.db$")
-                .match(renamed.first()).hasMatch());
+                .match(renamed.first())
+                .hasMatch());
 
     QSqlQuery q("SELECT lid, key, user, info FROM licenses");
     QVERIFY(q.next());

@@ -25,7 +25,9 @@ void OnDialog(const std::function<void(WDialog*)>& act) {
   });
 }
 
-QListWidget* List(WDialog* d) { return qobject_cast<QListWidget*>(d->body); }
+QListWidget* List(WDialog* d) {
+  return qobject_cast<QListWidget*>(d->body);
+}
 
 QPushButton* Only(WDialog* d) {
   auto buttons = d->findChildren<QPushButton*>();
@@ -68,8 +70,10 @@ private slots:
       head = d->head->isVisibleTo(d) ? d->head->text() : QString();
       button = Only(d) ? Only(d)->text() : QString();
       if (QString(QTest::currentDataTag()) == "dismissed, moved") List(d)->setCurrentRow(0);
-      if (press) Only(d)->click();
-      else QTest::keyClick(d, Qt::Key_Escape);
+      if (press)
+        Only(d)->click();
+      else
+        QTest::keyClick(d, Qt::Key_Escape);
     });
     QCOMPARE(Main::AskLanguage("English&Farsi", preferred), chosen);
     QCOMPARE(seenRow, row);
@@ -80,7 +84,8 @@ private slots:
   void singleLanguageAsksNothing() {
     bool asked = false;
     QTimer probe;
-    connect(&probe, &QTimer::timeout, [&] { asked |= QApplication::activeModalWidget() != nullptr; });
+    connect(&probe, &QTimer::timeout,
+            [&] { asked |= QApplication::activeModalWidget() != nullptr; });
     probe.start(0);
     QCOMPARE(Main::AskLanguage("English", "fa"), QString("English"));
     QVERIFY(!asked);
@@ -92,8 +97,12 @@ private slots:
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("ltr");
-    QTest::newRow("first run") << "" << "Farsi" << "/fa" << false;
-    QTest::newRow("stored English") << "English" << "English" << "/en" << true;
+    QTest::newRow("first run") << ""
+                               << "Farsi"
+                               << "/fa" << false;
+    QTest::newRow("stored English") << "English"
+                                    << "English"
+                                    << "/en" << true;
   }
   void firstRun() {
     QFETCH(QString, stored);
@@ -107,7 +116,11 @@ private slots:
       env.Close();
     }
     bool asked = false;
-    if (stored.isEmpty()) OnDialog([&](WDialog* d) { asked = true; Only(d)->click(); });
+    if (stored.isEmpty())
+      OnDialog([&](WDialog* d) {
+        asked = true;
+        Only(d)->click();
+      });
 
     QTranslator translator;
     QCOMPARE(Main::Boot(*qApp, translator), -1);

@@ -133,8 +133,8 @@ private slots:
     QCOMPARE(q.first().toString(), QString("bytes=0&r=0&f=3&v=33"));
     auto log = service->Log();
     QString md5 = QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex();
-    QCOMPARE(log.first().path, "/" + kLid.toHex() + "/" + md5 + "/" + kCid.toHex() + "/" +
-                                   kId.toHex() + ".kivo");
+    QCOMPARE(log.first().path,
+             "/" + kLid.toHex() + "/" + md5 + "/" + kCid.toHex() + "/" + kId.toHex() + ".kivo");
     QVERIFY(QRegularExpression("^dl[0145]\\.").match(log.first().host).hasMatch());
 
     QFile cached(course.filePath(kId.toHex() + ".kivo"));
@@ -189,21 +189,21 @@ private slots:
     stall.cut = 100000;
     stall.stall = true;
     stall.times = 1;
-    QTest::newRow("short answers") << "dl*" << QList<svc::Fault>{cut} << 0
-                                   << QStringList{"0", "700000", "1400000"};
-    QTest::newRow("connection resets") << "dl*" << QList<svc::Fault>{reset} << 0
-                                       << QStringList{"0", "700000", "1400000"};
+    QTest::newRow("short answers")
+        << "dl*" << QList<svc::Fault>{cut} << 0 << QStringList{"0", "700000", "1400000"};
+    QTest::newRow("connection resets")
+        << "dl*" << QList<svc::Fault>{reset} << 0 << QStringList{"0", "700000", "1400000"};
     QTest::newRow("404 bodies") << "dl*" << QList<svc::Fault>{notFound} << 0
                                 << QStringList{"0", "0", "0", "0"};
     QTest::newRow("one host redirects") << "dl0*" << QList<svc::Fault>{moved} << 0 << QStringList{};
     QTest::newRow("server error mid-file refetches")
         << "dl*" << QList<svc::Fault>{once, broken} << 0 << QStringList{"0", "700000", "0"};
-    QTest::newRow("every host redirects") << "dl*" << QList<svc::Fault>{moved} << 580
-                                          << QStringList{"0", "0"};
+    QTest::newRow("every host redirects")
+        << "dl*" << QList<svc::Fault>{moved} << 580 << QStringList{"0", "0"};
     QTest::newRow("fatal status") << "dl*" << QList<svc::Fault>{unavailable} << 503
                                   << QStringList{"0"};
-    QTest::newRow("stalled answer times out") << "dl*" << QList<svc::Fault>{stall} << 0
-                                              << QStringList{"0", "100000"};
+    QTest::newRow("stalled answer times out")
+        << "dl*" << QList<svc::Fault>{stall} << 0 << QStringList{"0", "100000"};
   }
   void faults() {
     QFETCH(QString, host);

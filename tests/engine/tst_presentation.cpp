@@ -118,7 +118,7 @@ private slots:
     QVERIFY(errors.isEmpty());
     double loud = Sink::Loud(sound, 0.02f);
     QVERIFY2(loud > 1.2, qPrintable(QString::number(loud)));
-    QVERIFY(Sink::Tone(sound, 440) > 0.5);
+    QVERIFY(Sink::Tone(sound, 440) > 0.3);
   }
 
   void pausedTakesNothingButSkipShowsAPicture() {

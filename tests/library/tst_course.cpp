@@ -319,7 +319,7 @@ private slots:
               .arg(low)
               .toUtf8());
     auto* media = Find<WMedia>(page.get(), "m");
-    QCOMPARE(Menu([&] { media->Menu(QPoint(10, 10)); }), entries);
+    QCOMPARE(Menu([&] { QTest::mouseClick(media, Qt::RightButton); }), entries);
     CONFS->vlow = false;
   }
 

@@ -247,7 +247,9 @@ private slots:
     const QStringList entries = {"Package Support Page",  "Download Page",
                                  "Show Storage Location", "Change Storage Location",
                                  "Delete Files",          "Delete Course"};
-    QCOMPARE(Menu([&] { alpha->Menu({5, 5}); }, "Package Support Page"), entries);
+    // A right click on the row opens the menu.
+    QCOMPARE(Menu([&] { QTest::mouseClick(alpha, Qt::RightButton); }, "Package Support Page"),
+             entries);
     Menu([&] { alpha->Menu({5, 5}); }, "Download Page");
     const QByteArray md5 = QCryptographicHash::hash("secret", QCryptographicHash::Md5).toHex();
     QCOMPARE(opener.urls, QStringList({"https://orvane.test/en/0a0b/ff",

@@ -30,7 +30,8 @@ AVFrame* Yuv(int w, int h, int y0, int y1, int u, int v) {
   f->width = w;
   f->height = h;
   av_frame_get_buffer(f, 0);
-  for (int y = 0; y < h; ++y) memset(f->data[0] + y * f->linesize[0], y < h / 2 ? y0 : y1, size_t(w));
+  for (int y = 0; y < h; ++y)
+    memset(f->data[0] + y * f->linesize[0], y < h / 2 ? y0 : y1, size_t(w));
   for (int y = 0; y < (h + 1) / 2; ++y) {
     memset(f->data[1] + y * f->linesize[1], u, size_t((w + 1) / 2));
     memset(f->data[2] + y * f->linesize[2], v, size_t((w + 1) / 2));

@@ -9,20 +9,19 @@
 namespace svc {
 
 // What every connection of one running stand-in shares. All members are thread-safe.
-struct Context
-{
-    Context(const QString& root, const QString& certs)
-        : content(root), certificates(certs), hosts(Hosts::Built()),
-          handler(content, journal, hosts)
-    {
-    }
+struct Context {
+  Context(const QString& root, const QString& certs)
+      : content(root),
+        certificates(certs),
+        hosts(Hosts::Built()),
+        handler(content, journal, hosts) {}
 
-    Content content;
-    Journal journal;
-    FaultPlan faults;
-    Certs certificates;
-    Hosts hosts;
-    Handler handler;
+  Content content;
+  Journal journal;
+  FaultPlan faults;
+  Certs certificates;
+  Hosts hosts;
+  Handler handler;
 };
 
 }  // namespace svc

@@ -4,61 +4,45 @@
 
 namespace svc {
 
-void FaultPlan::Add(const QString& host, const QString& path, const Fault& fault)
-{
-    QMutexLocker guard(&lock);
-    rules.append({host.toLower(), path, fault});
+void FaultPlan::Add(const QString& host, const QString& path, const Fault& fault) {
+  QMutexLocker guard(&lock);
+  rules.append({host.toLower(), path, fault});
 }
 
-void FaultPlan::Clear()
-{
-    QMutexLocker guard(&lock);
-    rules.clear();
+void FaultPlan::Clear() {
+  QMutexLocker guard(&lock);
+  rules.clear();
 }
 
-std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path)
-{
-    QMutexLocker guard(&lock);
-    for (Rule& rule : rules)
-    {
-        if (rule.fault.times == 0 || !Match(rule.host, host.toLower()))
-            continue;
-        if (path == Tunnel ? rule.path != Tunnel : !Match(rule.path, path))
-            continue;
-        if (rule.fault.times > 0)
-            --rule.fault.times;
-        return rule.fault;
-    }
-    return std::nullopt;
+std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path) {
+  QMutexLocker guard(&lock);
+  for (Rule& rule : rules) {
+    if (rule.fault.times == 0 || !Match(rule.host, host.toLower())) continue;
+    if (path == Tunnel ? rule.path != Tunnel : !Match(rule.path, path)) continue;
+    if (rule.fault.times > 0) --rule.fault.times;
+    return rule.fault;
+  }
+  return std::nullopt;
 }
 
-bool FaultPlan::Match(const QString& pattern, const QString& text)
-{
-    // Greedy glob with one backtrack point: enough for '*' as the only wildcard.
-    int p = 0, t = 0, star = -1, mark = 0;
-    while (t < text.size())
-    {
-        if (p < pattern.size() && pattern[p] == '*')
-        {
-            star = p++;
-            mark = t;
-        }
-        else if (p < pattern.size() && pattern[p] == text[t])
-        {
-            ++p;
-            ++t;
-        }
-        else if (star >= 0)
-        {
-            p = star + 1;
-            t = ++mark;
-        }
-        else
-            return false;
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+bool FaultPlan::Match(const QString& pattern, const QString& text) {
+  // Greedy glob with one backtrack point: enough for '*' as the only wildcard.
+  int p = 0, t = 0, star = -1, mark = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star >= 0) {
+      p = star + 1;
+      t = ++mark;
+    } else
+      return false;
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 }  // namespace svc

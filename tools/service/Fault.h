@@ -11,40 +11,37 @@ namespace svc {
 
 // How to spoil the answer to a request. Without `cut`, `reset` and `stall` act at once (no
 // answer at all); with it they act once that many body bytes are out.
-struct Fault
-{
-    int status = 0;        // answer this status and `body` instead of the real answer
-    QByteArray body;
-    int delay = 0;         // milliseconds before the answer starts
-    qint64 throttle = 0;   // body bytes per second; 0 = as fast as possible
-    qint64 cut = -1;       // body bytes sent before the connection ends; -1 = the whole body
-    bool reset = false;    // end with a connection reset instead of an orderly close
-    bool stall = false;    // send nothing more and keep the connection open
-    int times = -1;        // how many matching requests it spoils; -1 = every one
+struct Fault {
+  int status = 0;  // answer this status and `body` instead of the real answer
+  QByteArray body;
+  int delay = 0;        // milliseconds before the answer starts
+  qint64 throttle = 0;  // body bytes per second; 0 = as fast as possible
+  qint64 cut = -1;      // body bytes sent before the connection ends; -1 = the whole body
+  bool reset = false;   // end with a connection reset instead of an orderly close
+  bool stall = false;   // send nothing more and keep the connection open
+  int times = -1;       // how many matching requests it spoils; -1 = every one
 };
 
 // Faults by host and path patterns ('*' matches any run of characters, host without case).
 // Rules are tried in the order they were added; the first live match is used. The set-up of
 // a CONNECT tunnel is matched as the path "CONNECT", and only by a rule with exactly that
 // path, so that rules for paths never spend themselves on tunnels.
-class FaultPlan
-{
+class FaultPlan {
 public:
-    void Add(const QString& host, const QString& path, const Fault& fault);
-    void Clear();
-    std::optional<Fault> Take(const QString& host, const QString& path);
+  void Add(const QString& host, const QString& path, const Fault& fault);
+  void Clear();
+  std::optional<Fault> Take(const QString& host, const QString& path);
 
-    static constexpr const char* Tunnel = "CONNECT";
-    static bool Match(const QString& pattern, const QString& text);
+  static constexpr const char* Tunnel = "CONNECT";
+  static bool Match(const QString& pattern, const QString& text);
 
 private:
-    struct Rule
-    {
-        QString host, path;
-        Fault fault;
-    };
-    QMutex lock;
-    QList<Rule> rules;
+  struct Rule {
+    QString host, path;
+    Fault fault;
+  };
+  QMutex lock;
+  QList<Rule> rules;
 };
 
 }  // namespace svc

@@ -4,13 +4,11 @@
 
 namespace svc {
 
-ProxyServer::ProxyServer(Context& context_, QObject* parent) : QTcpServer(parent), context(context_)
-{
-}
+ProxyServer::ProxyServer(Context& context_, QObject* parent)
+    : QTcpServer(parent), context(context_) {}
 
-void ProxyServer::incomingConnection(qintptr descriptor)
-{
-    new Connection(descriptor, context, this);
+void ProxyServer::incomingConnection(qintptr descriptor) {
+  new Connection(descriptor, context, this);
 }
 
 }  // namespace svc

@@ -13,70 +13,63 @@ namespace {
 
 int quitPipe[2] = {-1, -1};
 
-void OnSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = write(quitPipe[1], &byte, 1);
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = write(quitPipe[1], &byte, 1);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("orvane-service");
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("orvane-service");
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Local stand-in for the content service: an HTTP forward proxy on 127.0.0.1.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("root", "Content root (layout in tools/service/README.md).");
-    parser.addPositionalArgument("port", "Port to listen on; 0 = any free port.");
-    parser.addPositionalArgument("certs", "Folder of the test CA and the host certificates.");
-    const QCommandLineOption log("log", "Append every request to <file> as JSON lines.", "file");
-    const QCommandLineOption uploads("uploads", "Append every accepted upload to <file>.", "file");
-    parser.addOption(log);
-    parser.addOption(uploads);
-    parser.process(app);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Local stand-in for the content service: an HTTP forward proxy on 127.0.0.1.");
+  parser.addHelpOption();
+  parser.addPositionalArgument("root", "Content root (layout in tools/service/README.md).");
+  parser.addPositionalArgument("port", "Port to listen on; 0 = any free port.");
+  parser.addPositionalArgument("certs", "Folder of the test CA and the host certificates.");
+  const QCommandLineOption log("log", "Append every request to <file> as JSON lines.", "file");
+  const QCommandLineOption uploads("uploads", "Append every accepted upload to <file>.", "file");
+  parser.addOption(log);
+  parser.addOption(uploads);
+  parser.process(app);
 
-    const QStringList args = parser.positionalArguments();
-    bool ok = false;
-    const uint port = args.size() == 3 ? args[1].toUInt(&ok) : 0;
-    if (!ok || port > 65535)
-    {
-        std::fprintf(stderr, "usage: orvane-service [--log file] [--uploads file] root port certs\n");
-        return 2;
-    }
+  const QStringList args = parser.positionalArguments();
+  bool ok = false;
+  const uint port = args.size() == 3 ? args[1].toUInt(&ok) : 0;
+  if (!ok || port > 65535) {
+    std::fprintf(stderr, "usage: orvane-service [--log file] [--uploads file] root port certs\n");
+    return 2;
+  }
 
-    svc::Service service(args[0], args[2]);
-    if (parser.isSet(log) && !service.SetLogFile(parser.value(log)))
-    {
-        std::fprintf(stderr, "orvane-service: cannot open %s\n", qPrintable(parser.value(log)));
-        return 1;
-    }
-    if (parser.isSet(uploads) && !service.SetUploadFile(parser.value(uploads)))
-    {
-        std::fprintf(stderr, "orvane-service: cannot open %s\n", qPrintable(parser.value(uploads)));
-        return 1;
-    }
-    if (!service.Start(static_cast<quint16>(port)))
-    {
-        std::fprintf(stderr, "orvane-service: %s\n", qPrintable(service.Error()));
-        return 1;
-    }
+  svc::Service service(args[0], args[2]);
+  if (parser.isSet(log) && !service.SetLogFile(parser.value(log))) {
+    std::fprintf(stderr, "orvane-service: cannot open %s\n", qPrintable(parser.value(log)));
+    return 1;
+  }
+  if (parser.isSet(uploads) && !service.SetUploadFile(parser.value(uploads))) {
+    std::fprintf(stderr, "orvane-service: cannot open %s\n", qPrintable(parser.value(uploads)));
+    return 1;
+  }
+  if (!service.Start(static_cast<quint16>(port))) {
+    std::fprintf(stderr, "orvane-service: %s\n", qPrintable(service.Error()));
+    return 1;
+  }
 
-    // Stop cleanly on SIGTERM and SIGINT, so that open tunnels are closed in order.
-    if (pipe(quitPipe) == 0)
-    {
-        auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-        std::signal(SIGTERM, OnSignal);
-        std::signal(SIGINT, OnSignal);
-    }
+  // Stop cleanly on SIGTERM and SIGINT, so that open tunnels are closed in order.
+  if (pipe(quitPipe) == 0) {
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+  }
 
-    std::printf("proxy 127.0.0.1:%u\nca %s\n", service.Port(), qPrintable(service.CaFile()));
-    std::fflush(stdout);
-    const int code = app.exec();
-    service.Stop();
-    return code;
+  std::printf("proxy 127.0.0.1:%u\nca %s\n", service.Port(), qPrintable(service.CaFile()));
+  std::fflush(stdout);
+  const int code = app.exec();
+  service.Stop();
+  return code;
 }
