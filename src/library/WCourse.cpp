@@ -101,7 +101,8 @@ QString WCourse::Downloads() const {
 }
 
 void WCourse::Menu(const QPoint& pos) {
-  QMenu menu;
+  // A child of the row, so it opens the way the panel reads.
+  QMenu menu(this);
   auto add = [&](const QString& text, const std::function<void()>& act) {
     auto* a = new WAction(text, &menu);
     connect(a, &QAction::triggered, this, act);

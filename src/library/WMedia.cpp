@@ -78,7 +78,8 @@ bool WMedia::event(QEvent* e) {
 void WMedia::Menu(const QPoint& pos) {
   const bool low = Low();
   const QFileInfo file(File());
-  QMenu menu;
+  // A child of the row, so it opens the way the panel reads.
+  QMenu menu(this);
   if (file.size() < item.size[low]) {
     auto* a = new WAction(tr("Add to Download List"), &menu);
     connect(a, &QAction::triggered, this, [this, low] { Add(low); });
