@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Lid = QByteArray::fromHex("d3e0000000000000000000a1");
@@ -46,7 +48,7 @@ class TestDemo : public QObject {
   Q_OBJECT
 
 private:
-  QString Demo(const QStringList& args);
+  QString Demo(const QStringList& args, const QStringList& wrap = {});
   Got Fetch(const QUrl& url, const QByteArray& post = {});
 
   QTemporaryDir dir;
@@ -60,12 +62,27 @@ private slots:
   void description();
   void pictures();
   void media();
+  void check_data();
+  void check();
 };
 
-// Runs orvane-demo; returns its error output, or "exit N: ..." when it failed.
-QString TestDemo::Demo(const QStringList& args) {
+// Runs orvane-demo, after the command wrap when given; returns an empty text, or "exit N: "
+// and its error output when it failed.
+QString TestDemo::Demo(const QStringList& args, const QStringList& wrap) {
   QProcess process;
-  process.start(ORVANE_DEMO_PROGRAM, args);
+  // The player's way to the service: the lower-case proxy variables, pointed at the stand-in.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (service) {
+    const QString proxy = QString("http://127.0.0.1:%1").arg(service->Port());
+    env.insert("http_proxy", proxy);
+    env.insert("https_proxy", proxy);
+    env.remove("no_proxy");
+  }
+  process.setProcessEnvironment(env);
+  if (wrap.isEmpty())
+    process.start(ORVANE_DEMO_PROGRAM, args);
+  else
+    process.start(wrap[0], wrap.mid(1) + QStringList(ORVANE_DEMO_PROGRAM) + args);
   if (!process.waitForFinished(60000)) return "did not finish";
   const QString err = QString::fromLocal8Bit(process.readAllStandardError());
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -115,8 +132,8 @@ void TestDemo::initTestCase() {
     QVERIFY2(error.isEmpty(), qPrintable(error));
   }
   // A content root that holds no course is refused.
-  QVERIFY(!Demo({"import", dir.filePath("data"), dir.filePath("none"), dir.filePath("c")})
-               .isEmpty());
+  QVERIFY(
+      !Demo({"import", dir.filePath("data"), dir.filePath("none"), dir.filePath("c")}).isEmpty());
 
   service = std::make_unique<svc::Service>(root, dir.filePath("certs"));
   QVERIFY2(service->Start(), qPrintable(service->Error()));
@@ -227,9 +244,9 @@ void TestDemo::pictures() {
 // Each variant of each media content: whole on the first host of its mask, sized as described,
 // and not on a host outside the mask.
 void TestDemo::media() {
-  const QString digest = QCryptographicHash::hash(service->Store().FindEnrolment(Lid)->key,
-                                                  QCryptographicHash::Md5)
-                             .toHex();
+  const QString digest =
+      QCryptographicHash::hash(service->Store().FindEnrolment(Lid)->key, QCryptographicHash::Md5)
+          .toHex();
   int files = 0;
   for (const QJsonValue& item : course["data"].toArray()) {
     if (item["type"] != "vid" && item["type"] != "aud") continue;
@@ -257,6 +274,42 @@ void TestDemo::media() {
     }
   }
   QCOMPARE(files, 6);
+}
+
+void TestDemo::check_data() {
+  QTest::addColumn<bool>("trusted");
+  QTest::newRow("the system's certificates alone") << false;
+  QTest::newRow("the stand-in's CA added for this process") << true;
+}
+
+// The demo's way of trusting the stand-in for one run: the system's certificate folder, with
+// the CA added, mounted over the real one in a private mount namespace; Qt reads that folder.
+void TestDemo::check() {
+  QFETCH(bool, trusted);
+  if (!trusted) {
+    QVERIFY(Demo({"check"}).contains("SSL handshake failed"));
+    return;
+  }
+  const QString trust = dir.filePath("trust");
+  QProcess copy;
+  copy.start("sh",
+             {"-c", "cp -a /etc/ssl/certs \"$0\" && cp \"$1\" \"$0/\" && openssl rehash \"$0\"",
+              trust, service->CaFile()});
+  QVERIFY(copy.waitForFinished(30000) && copy.exitCode() == 0);
+  QStringList wrap{"unshare", "--mount"};
+  if (getuid() != 0) wrap << "--map-root-user";
+  wrap << "--"
+       << "sh"
+       << "-c"
+       << "mount --bind \"$0\" /etc/ssl/certs && exec \"$@\"" << trust;
+  QProcess probe;
+  probe.start(wrap[0], wrap.mid(1) + QStringList{"true"});
+  if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+    QSKIP("no private mount namespace here");
+  const QString error = Demo({"check"}, wrap);
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  QCOMPARE(service->Log().last().host, QUrl(ORVANE_API_BASE).host());
+  QVERIFY(service->Log().last().secure);
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

@@ -28,9 +28,9 @@ const char* const kBunny = "d3e000000000000000000105";
 struct Media {
   const char* file;  // base name in the media folder
   const char* id;
-  int cdn[2];        // host masks of the normal and the low variant
+  int cdn[2];  // host masks of the normal and the low variant
   qint64 size[2] = {0, 0};
-  qint64 ms = 0;     // playing time
+  qint64 ms = 0;  // playing time
 };
 
 // Sizes and playing time from the files themselves, so the description always fits them.
@@ -47,6 +47,8 @@ QString Measure(const QString& dir, Media& media) {
   return {};
 }
 
+// Descriptions begin with inline text: the player puts a direction mark in front, and a block
+// element after it would open with an empty line.
 QJsonObject Item(const char* type, const char* id, const QString& name, const QString& desc) {
   QJsonObject item{{"type", type}, {"name", name}, {"desc", desc}, {"stat", 1}};
   if (id) item["_id"] = id;
@@ -75,14 +77,14 @@ QJsonObject Question(const char* id, const QString& text, const QStringList& opt
 QJsonArray Items(const Media& welcome, const Media& melody, const Media& bunny) {
   QJsonObject video = MediaItem(
       "vid", welcome, "Welcome to the demo",
-      "<p>A generated test picture with a steady tone. Try the speed and volume controls, and "
-      "jump between the chapters.</p>",
+      "A generated test picture with a steady tone. Try the speed and volume controls, and "
+      "jump between the chapters.",
       "welcome.png");
   video["items"] = QJsonArray{Chapter("The test picture", 0), Chapter("Counting on", 8),
                               Chapter("Last seconds", 16)};
 
   QJsonObject text = Item("txt", kText, "How this course is built",
-                          "<p>Segments, contents and the hosts that serve them.</p>");
+                          "Segments, contents and the hosts that serve them.");
   text["time"] = 2;
   text["text"] =
       "<h3>How this course is built</h3>"
@@ -98,14 +100,13 @@ QJsonArray Items(const Media& welcome, const Media& melody, const Media& bunny) 
 
   QJsonObject audio =
       MediaItem("aud", melody, "A short melody",
-                "<p>Four notes going round. Its cover shows while it plays.</p>", "melody.png");
+                "Four notes going round. Its cover shows while it plays.", "melody.png");
 
   QJsonObject exam = Item("exm", kExam, "Checkpoint quiz",
-                          "<p>Answer two of the three questions to unlock the film.</p>");
+                          "Answer two of the three questions to unlock the film.");
   exam["exam"] = QJsonObject{{"mark", 60}, {"time", 5}, {"wait", 1}, {"preq", 1}, {"online", 1}};
-  QJsonObject picture =
-      Question("d3e000000000000000000203", "Which figure does the picture show?",
-               {"A circle", "A square", "A triangle"});
+  QJsonObject picture = Question("d3e000000000000000000203", "Which figure does the picture show?",
+                                 {"A circle", "A square", "A triangle"});
   picture["img"] = "quiz.png";
   exam["items"] = QJsonArray{
       Question("d3e000000000000000000201", "In which container does the player keep its media?",
@@ -115,18 +116,16 @@ QJsonArray Items(const Media& welcome, const Media& melody, const Media& bunny) 
                 "It changes the language", "It deletes the cache"}),
       picture};
 
-  QJsonObject film = MediaItem(
-      "vid", bunny, "Big Buck Bunny (excerpt)",
-      "<p>One minute of an open film. &copy; Blender Foundation, CC BY 3.0, "
-      "<a href='https://peach.blender.org'>peach.blender.org</a>.</p>",
-      "bunny.png");
+  QJsonObject film = MediaItem("vid", bunny, "Big Buck Bunny (excerpt)",
+                               "One minute of an open film. &copy; Blender Foundation, CC BY 3.0, "
+                               "<a href='https://peach.blender.org'>peach.blender.org</a>.",
+                               "bunny.png");
 
-  return {Item("seg", nullptr, "Getting started",
-               "<p>A video, a text with pictures and an audio.</p>"),
+  return {Item("seg", nullptr, "Getting started", "A video, a text with pictures and an audio."),
           video,
           text,
           audio,
-          Item("seg", nullptr, "The film", "<p>Pass the quiz to unlock the film.</p>"),
+          Item("seg", nullptr, "The film", "Pass the quiz to unlock the film."),
           exam,
           film};
 }
@@ -165,8 +164,7 @@ QString Write(const QString& root, const QString& media) {
 
   const QColor teal("#2a9d8f"), plum("#6a4c93"), amber("#e09f3e"), blue("#277da1");
   const QList<QPair<QString, QByteArray>> images{
-      {"cover.png", Pictures::Cover("Orvane demo", "A short course from the local stand-in",
-                                    blue)},
+      {"cover.png", Pictures::Cover("Orvane demo", "A short course from the local stand-in", blue)},
       {"welcome.png", Pictures::Cover("Welcome", "Test picture and tone", teal)},
       {"melody.png", Pictures::Cover("A short melody", "Four notes going round", amber)},
       {"bunny.png", Pictures::Cover("Big Buck Bunny", "An open film, one minute of it", plum)},
@@ -180,9 +178,10 @@ QString Write(const QString& root, const QString& media) {
   const QJsonObject info{
       {"name", "Orvane demo course"},
       {"desc",
-       "<p>A short course served by the local stand-in: two videos, an audio, a text with "
-       "pictures and a quiz that unlocks the film.</p>"
-       "<p dir='rtl'>دوره‌ای کوتاه با دو ویدیو، یک صدا، یک متن و یک آزمون.</p>"},
+       "A short course served by the local stand-in: two videos, an audio, a text with "
+       "pictures and a quiz that unlocks the film."
+       "<p dir='rtl'>دوره‌ای کوتاه با دو ویدیو، یک صدا، یک متن و یک "
+       "آزمون.</p>"},
       {"img", "cover.png"}};
   // The stamp of this writing: a course written anew is sent again to players that have it.
   const quint64 stamp = quint64(QDateTime::currentMSecsSinceEpoch());

@@ -55,8 +55,9 @@ QString Fill(const QString& root, const QString& courses) {
       // The player writes its cache files here; it makes "data" inside it itself.
       const QString path = QDir(courses).absoluteFilePath(QString::fromLatin1(cid.toHex()));
       if (!QDir().mkpath(path)) return "cannot make the course folder " + path;
-      q.prepare("INSERT OR IGNORE INTO courses (lid, cid, info, path, sync, last) "
-                "VALUES (?, ?, ?, ?, 0, ?)");
+      q.prepare(
+          "INSERT OR IGNORE INTO courses (lid, cid, info, path, sync, last) "
+          "VALUES (?, ?, ?, ?, 0, ?)");
       q.addBindValue(lid);
       q.addBindValue(cid);
       q.addBindValue(QString::fromUtf8(Compact(course->info)));
