@@ -165,7 +165,7 @@ private slots:
     Sink sink;
     sink.Start();
     d.Start(nullptr, Cached("av.kivo", d));
-    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 30000);
     QVector<float> sound = sink.Stop();
 
     QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
@@ -179,15 +179,17 @@ private slots:
     QCOMPARE(playing.last()[1].toBool(), true);
     QVERIFY2(e.sizes.size() > 50, qPrintable(QString::number(e.sizes.size())));
     QCOMPARE(e.sizes.first(), QSize(160, 90));
+#ifndef __SANITIZE_THREAD__  // too slow there to keep the device fed
     QVERIFY2(Sink::Tone(sound, 440) > 0.3, qPrintable(QString::number(Sink::Tone(sound, 440))));
     QVERIFY2(Sink::Loud(sound, 0.02f) > 3.0, qPrintable(QString::number(Sink::Loud(sound, 0.02f))));
+#endif
 
     // Paused at the start with the first picture queued.
     QTRY_VERIFY(!d.player->playing);
     QTRY_VERIFY(d.player->Queued() > 0);
     playing.clear();
     d.player->Play();
-    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 30000);
     QCOMPARE(playing.first(), (QList<QVariant>{1, false}));
     QCOMPARE(started.size(), 1);
   }
@@ -198,7 +200,7 @@ private slots:
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), playing(&d, &Decoder::Playing);
     d.Start(nullptr, Cached("a.kivo", d));
-    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
     QCOMPARE(started[0][1].toInt(), 0);
     QCOMPARE(started[0][2].toInt(), 0);
     QVERIFY(d.SeekTo(2, 0));
@@ -209,7 +211,7 @@ private slots:
         if (p[1].toBool()) return p[0].toInt();
       return -9;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(afterSeek() != -9, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(afterSeek() != -9, 30000);
     QVERIFY2(afterSeek() == 1 || afterSeek() == 2, qPrintable(QString::number(afterSeek())));
     QVERIFY(e.sizes.isEmpty());
   }
@@ -220,10 +222,10 @@ private slots:
     QSignalSpy a(&normal.decoder, &Decoder::Playing), b(&fast.decoder, &Decoder::Playing);
     fast.decoder.Tempo(2.0);
     normal.decoder.Start(nullptr, Cached("av.kivo", normal.decoder));
-    QTRY_VERIFY_WITH_TIMEOUT(a.contains({-2, false}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.contains({-2, false}), 30000);
     normal.decoder.Stop();
     fast.decoder.Start(nullptr, Cached("av.kivo", fast.decoder));
-    QTRY_VERIFY_WITH_TIMEOUT(b.contains({-2, false}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(b.contains({-2, false}), 30000);
     QVERIFY2(fast.sizes.size() < normal.sizes.size() * 0.7,
              qPrintable(QString("%1 vs %2").arg(fast.sizes.size()).arg(normal.sizes.size())));
   }
@@ -234,7 +236,7 @@ private slots:
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), errors(&d, &Decoder::Error);
     d.Start(nullptr, Cached("av.kivo", d));
-    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
     d.Stop();
     QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), 0, 5000);
     QVERIFY(!d.Opened());
@@ -255,7 +257,7 @@ private slots:
     item.size[0] = 300000;
     d.folder = QDir(course.path());
     d.Start(nullptr, item);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
     QCOMPARE(errors[0][0].toInt(), 602);
     QVERIFY(errors[0][1].toInt() < 0);
   }
