@@ -49,6 +49,7 @@ void Kivo::Close() {
     avcodec_parameters_free(&s.par);
     s = Stream();
   }
+  for (AVBufferPool*& pool : pools) av_buffer_pool_uninit(&pool);  // lent buffers keep theirs
   std::vector<Entry>().swap(order);
   std::vector<uint32_t>().swap(audio);
   std::vector<uint32_t>().swap(keys);
@@ -192,6 +193,16 @@ int Kivo::Parse() {
   return 0;
 }
 
+AVBufferRef* Kivo::Buffer(size_t size) {
+  // Pools of power-of-two sizes: packets recycle their buffers instead of allocating
+  // twice each (buffer and its reference); at most half of a buffer goes unused.
+  int cls = 0;
+  while ((size_t(1) << (cls + 10)) < size) ++cls;
+  AVBufferPool*& pool = pools[cls];
+  if (!pool && !(pool = av_buffer_pool_init(size_t(1) << (cls + 10), nullptr))) return nullptr;
+  return av_buffer_pool_get(pool);
+}
+
 int Kivo::Read(AVPacket* pkt) {
   if (uint32_t(next) >= total) return AVERROR_EOF;
   const Entry& e = order[uint32_t(next)];
@@ -209,7 +220,7 @@ int Kivo::Read(AVPacket* pkt) {
                        : Fail(AVERROR_INVALIDDATA, "a packet reaches past the end of the input");
   }
   std::unique_ptr<AVBufferRef, void (*)(AVBufferRef*)> buf(
-      av_buffer_alloc(size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE),
+      Buffer(size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE),
       [](AVBufferRef* b) { av_buffer_unref(&b); });
   if (!buf) return AVERROR(ENOMEM);
   const int r = io.Read(buf->data, size);

@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/codec_par.h>
 #include <libavcodec/packet.h>
+#include <libavutil/buffer.h>
 #include <libavutil/rational.h>
 }
 
@@ -96,6 +97,7 @@ public:
 private:
   int Parse();
   int Fail(int code, const char* why);
+  AVBufferRef* Buffer(size_t size);
 
   BufferedSource io;
   int64_t known = -1;  // the source's size when last asked
@@ -105,7 +107,8 @@ private:
   Stream streams[2];
   std::vector<Entry> order;
   std::vector<uint32_t> audio;
-  std::vector<uint32_t> keys;  // positions of type 2 entries, ascending
+  std::vector<uint32_t> keys;    // positions of type 2 entries, ascending
+  AVBufferPool* pools[21] = {};  // packet buffers of 1 KiB << i bytes
   uint32_t total = 0;
   int32_t next = 0;
   int64_t step = 0;     // D_a
