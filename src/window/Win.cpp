@@ -369,38 +369,6 @@ bool Win::eventFilter(QObject* o, QEvent* e) {
   }
 }
 
-// --- Course library entry points (placeholders) -------------------------------------------
-// Course synchronisation replaces Course with the request to the service; until then a course
-// opens from its stored description, as it would offline.
-void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
-  if (course) return;
-  QSqlQuery q;
-  q.prepare(
-      "SELECT c.info, c.data, c.path, l.user FROM courses AS c "
-      "JOIN licenses AS l ON c.lid = l.lid WHERE c.lid = ? AND c.cid = ?");
-  q.addBindValue(l);
-  q.addBindValue(c);
-  q.exec();
-  if (DbError(q.lastError()) || !q.next()) return;
-  course = true;
-  lid = l;
-  cid = c;
-  const QJsonObject info = QJsonDocument::fromJson(q.value(0).toByteArray()).object();
-  const QJsonArray data = QJsonDocument::fromJson(q.value(1).toByteArray()).array();
-  folder = QDir(q.value(2).toString());
-  const QJsonObject user = QJsonDocument::fromJson(q.value(3).toByteArray()).object();
-  side->courses->hide();
-  side->settings->hide();
-  side->downloads->hide();
-  side->course->Course(folder, info, data, user);
-  QSqlQuery last;
-  last.prepare("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?");
-  last.addBindValue(QDateTime::currentMSecsSinceEpoch());
-  last.addBindValue(l);
-  last.addBindValue(c);
-  last.exec();
-}
-
 // Playback control replaces Start, Stop and Remove's stop of a playing media; the exam flow
 // replaces ExamActive.
 void Win::Start(WContent*) {}

@@ -8,8 +8,11 @@
 #include <QPoint>
 #include <QSqlError>
 
+#include <functional>
+
 class QFontMetrics;
 class QGridLayout;
+class QJsonArray;
 class QKeyEvent;
 class QSizeGrip;
 class WContent;
@@ -44,10 +47,24 @@ public:
   void OnTop();
   void Minimize();
 
-  // Entry points the course library calls. Course synchronisation, playback control and the
-  // exam flow fill them in; until then they do the least the course library needs.
-  // Opens a course of the list (the flag is not used).
+  // Course synchronisation (src/service/Sync.cpp).
+  // Opens a course of the list: refreshes its description from the service (the flag is not
+  // used).
   void Course(const QByteArray& lid, const QByteArray& cid, bool flag);
+  // Ends an opening; a code other than 0 shows that error and leaves no course open.
+  void CourseLoad(int code, int sub, const QString& text);
+  // Makes sure the named image is in the course's image folder, then runs then.
+  void Image(const QString& name, const std::function<void()>& then);
+  // Image for every item of an item list that names one, children first.
+  void Images(const QJsonArray& items);
+  // 8-byte big-endian form of a number, as the service reads it.
+  static QByteArray Num2Buf(long long value);
+  // The stamp a synchronisation answer's "sec" carries.
+  static long long Stamp(const QString& sec);
+  // The download base path of a course: "." + content domain + "/lid/md5(key)/cid/".
+  static QString BasePath(const QByteArray& lid, const QByteArray& key, const QByteArray& cid);
+
+  // Entry points the course library calls that playback control and the exam flow fill in.
   // Shows or plays a content.
   void Start(WContent* content);
   // Ends what is shown; keepView false shows the course's cover afterwards.
@@ -75,6 +92,9 @@ public:
   QByteArray lid;
   QByteArray cid;
   QJsonObject desc;
+  // The open course's name and its download base path.
+  QString name;
+  QString base;
   // The decoder with its presentation thread and downloader, the current content, the current
   // media and the blocking exam join here with the playback engine.
   QSizeGrip* grip = nullptr;

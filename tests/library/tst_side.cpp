@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -154,6 +155,8 @@ private slots:
     QVERIFY(QDir().mkpath(store.filePath("alpha")));
 
     win = std::make_unique<Win>();
+    // No service here: every synchronisation fails at once and courses open offline.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
     side = win->side;
     QVERIFY(side->course && side->downloads && side->settings);
   }
@@ -178,7 +181,7 @@ private slots:
   void openAndBack() {
     QTest::mouseClick(Row("gamma"), Qt::LeftButton);
     QVERIFY(win->course);
-    QVERIFY(side->course->isVisible());
+    QTRY_VERIFY(side->course->isVisible());
     QVERIFY(side->courses->isHidden());
     QCOMPARE(side->course->title->text(), QString("Gamma"));
     QCOMPARE(win->cid, QByteArray::fromHex("02"));
@@ -194,6 +197,7 @@ private slots:
     QCOMPARE(Names().first(), QString("gamma"));
 
     QTest::mouseClick(Row("beta"), Qt::LeftButton);
+    QTRY_VERIFY(side->course->isVisible());
     side->course->back->click();
     QCOMPARE(Names().mid(0, 2), QStringList({"beta", "gamma"}));
   }
@@ -201,6 +205,7 @@ private slots:
   void mediaMenu() {
     QTest::mouseClick(Row("alpha course"), Qt::LeftButton);
     QVERIFY(win->course);
+    QTRY_VERIFY(side->course->isVisible());
     WMedia* clip = side->course->content->findChild<WMedia*>();
     QVERIFY(clip);
     QCOMPARE(win->folder.absolutePath(), store.filePath("alpha"));

@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>File Size %1.</source>
+        <translation>This file is %1 MB, too large to play: files must be smaller than 2 GB.</translation>
+    </message>
+    <message>
+        <source>Error %1 while downloading from %2</source>
+        <translation>Error %1 while downloading from %2</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa_IR">
+<context>
+    <name>Downloader</name>
+    <message>
+        <source>File Size %1.</source>
+        <translation>این فایل %1 مگابایت است و برای پخش بیش از اندازه بزرگ است: فایل‌ها باید کوچک‌تر از ۲ گیگابایت باشند.</translation>
+    </message>
+    <message>
+        <source>Error %1 while downloading from %2</source>
+        <translation>خطای %1 هنگام دریافت از %2</translation>
+    </message>
+</context>
+</TS>

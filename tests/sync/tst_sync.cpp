@@ -1,0 +1,247 @@
+#include "support/TestEnv.h"
+
+#include "Service.h"
+#include "app/WDialog.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WSide.h"
+#include "window/BButton.h"
+#include "window/Win.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QSqlQuery>
+#include <QSslConfiguration>
+#include <QTest>
+
+Q_DECLARE_METATYPE(svc::Fault)
+
+namespace {
+
+const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
+const QByteArray kKey = "the-key";
+
+QByteArray Cid(char c) { return QByteArray(12, c); }
+
+QJsonObject Json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+
+struct Stored {
+  QString name;
+  QByteArray data;
+  long long sync;
+  long long last;
+};
+
+Stored Row(const QByteArray& cid) {
+  QSqlQuery q;
+  q.prepare("SELECT info, data, sync, last FROM courses WHERE lid=? AND cid=?");
+  q.addBindValue(kLid);
+  q.addBindValue(cid);
+  q.exec();
+  if (!q.next()) return {};
+  return {QJsonDocument::fromJson(q.value(0).toByteArray()).object().value("name").toString(),
+          q.value(1).toByteArray(), q.value(2).toLongLong(), q.value(3).toLongLong()};
+}
+
+}  // namespace
+
+class TestSync : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  QTemporaryDir root, certs, store;
+  std::unique_ptr<svc::Service> service;
+  std::unique_ptr<Win> win;
+
+  // A stored course whose description the service may have replaced.
+  void Add(const QByteArray& cid, const QString& name, long long sync) {
+    QSqlQuery q;
+    q.prepare("INSERT INTO courses (lid, cid, info, data, path, sync, last) VALUES (?,?,?,?,?,?,0)");
+    q.addBindValue(kLid);
+    q.addBindValue(cid);
+    q.addBindValue(QString(R"({"name":"%1"})").arg(name));
+    q.addBindValue(QByteArray("[]"));
+    q.addBindValue(store.filePath(cid.toHex()));
+    q.addBindValue(sync);
+    QVERIFY(q.exec());
+  }
+
+  void Open(const QByteArray& cid) {
+    win->Course(kLid, cid, false);
+    QTRY_VERIFY_WITH_TIMEOUT(win->side->course->isVisible() || !win->course, 10000);
+  }
+
+  void Back() {
+    if (win->course) win->side->course->back->click();
+    QTRY_VERIFY(!win->course);
+  }
+
+  svc::Request Post() {
+    for (const auto& r : service->Log())
+      if (r.method == "POST") return r;
+    return {};
+  }
+
+  QStringList Requests(const QString& prefix) {
+    QStringList out;
+    for (const auto& r : service->Log())
+      if (r.path.startsWith(prefix)) out << r.path.mid(prefix.size());
+    return out;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(env.Open());
+    QSqlQuery q;
+    q.prepare("INSERT INTO licenses (lid, key, user) VALUES (?, ?, '{}')");
+    q.addBindValue(kLid);
+    q.addBindValue(kKey);
+    QVERIFY(q.exec());
+    Add(Cid('a'), "Old A", 0);
+    Add(Cid('b'), "Old B", 777);
+    Add(Cid('c'), "Old C", 5);
+
+    service = std::make_unique<svc::Service>(root.path(), certs.path());
+    QVERIFY2(service->Start(), qPrintable(service->Error()));
+    auto& content = service->Store();
+    QVERIFY(content.AddEnrolment(kLid, kKey));
+    QJsonArray items = QJsonDocument::fromJson(R"([
+      {"type":"seg","name":"S","stat":1,"img":"seg.png"},
+      {"type":"exm","name":"E","stat":1,"img":"parent.png",
+       "items":[{"img":"child.png","items":[{"img":"grandchild.png"}]}]},
+      {"type":"txt","name":"T","stat":1,"imgs":["t1.png","../evil.png","/etc/x.png","..",""]}
+    ])").array();
+    QVERIFY(content.AddCourse(kLid, Cid('a'), Json(R"({"name":"New A","img":"cover.png"})"),
+                              items, 12345));
+    QVERIFY(content.AddCourse(kLid, Cid('b'), Json(R"({"name":"New B"})"), {}, 777));
+    QVERIFY(content.AddCourse(kLid, Cid('c'), Json(R"({"name":"New C"})"), {},
+                              0x8000000000000005ull));
+    for (const char* name : {"cover.png", "seg.png", "parent.png", "child.png",
+                             "grandchild.png", "t1.png"})
+      QVERIFY(content.AddImage(name, QByteArray("png:") + name));
+
+    win = std::make_unique<Win>();
+    QNetworkProxy::setApplicationProxy(service->Proxy());
+  }
+
+  void cleanup() {
+    Back();
+    service->ClearFaults();
+    service->ClearLog();
+  }
+
+  // Runs first, before the stand-in's CA is trusted: certificates are checked.
+  void untrustedCertificateOpensOffline() {
+    Stored before = Row(Cid('a'));
+    Open(Cid('a'));
+    QVERIFY(win->course);
+    QCOMPARE(win->side->course->title->text(), QString("Old A"));
+    Stored after = Row(Cid('a'));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+    QVERIFY(after.last > before.last);
+
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates({service->Ca()});
+    QSslConfiguration::setDefaultConfiguration(conf);
+    // A network manager keeps what it learnt of a host: the rest runs with a new window.
+    Back();
+    win = std::make_unique<Win>();
+    QNetworkProxy::setApplicationProxy(service->Proxy());
+  }
+
+  void newDescriptionIsStored() {
+    Open(Cid('a'));
+    QCOMPARE(win->side->course->title->text(), QString("New A"));
+    svc::Request post = Post();
+    QCOMPARE(post.Header("content-type"), QByteArray("application/octet-stream"));
+    QCOMPARE(post.body, QByteArray("\x0b\x02", 2) + kLid + Cid('a') + QByteArray(8, '\0'));
+    Stored row = Row(Cid('a'));
+    QCOMPARE(row.name, QString("New A"));
+    QCOMPARE(row.sync, 12345LL);
+    QVERIFY(row.data.startsWith("[{\"img\":\"seg.png\""));
+    QCOMPARE(win->base, "." ORVANE_CONTENT_DOMAIN "/" + kLid.toHex() + "/" +
+                            QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex() +
+                            "/" + Cid('a').toHex() + "/");
+
+    // Every image the description names lands in "data/", nested ones too; names that are not
+    // plain file names are neither asked for nor written. (The requests run in parallel, so
+    // the order in which they arrive says nothing of the order in which they were made.)
+    QDir data(store.filePath(Cid('a').toHex() + "/data"));
+    QTRY_COMPARE(data.entryList(QDir::Files).size(), 6);
+    QStringList asked = Requests("/img/");
+    asked.sort();
+    QCOMPARE(asked, QStringList({"child.png", "cover.png", "grandchild.png", "parent.png",
+                                 "seg.png", "t1.png"}));
+    QFile f(data.filePath("child.png"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("png:child.png"));
+    QCOMPARE(data.entryList(QDir::Files).size(), 6);
+    QVERIFY(!QFile::exists(store.filePath("evil.png")));
+  }
+
+  void presentImagesAreNotFetched() {
+    Open(Cid('a'));
+    QTest::qWait(300);
+    QCOMPARE(Requests("/img/"), QStringList());
+  }
+
+  void noNewDescriptionKeepsTheStoredOne() {
+    Open(Cid('b'));
+    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    QCOMPARE(Row(Cid('b')).sync, 777LL);
+    QCOMPARE(Post().body.right(8), Win::Num2Buf(777));
+  }
+
+  void stampsOfTwoToTheSixtyThreeAndMoreGiveZero() {
+    Open(Cid('c'));
+    QCOMPARE(Row(Cid('c')).name, QString("New C"));
+    QCOMPARE(Row(Cid('c')).sync, 0LL);
+    QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()),
+             0x7fffffffffffffffLL);
+    QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
+  }
+
+  void networkErrorOpensOffline() {
+    svc::Fault reset;
+    reset.reset = true;
+    service->AddFault("api.*", "*", reset);
+    Stored before = Row(Cid('b'));
+    Open(Cid('b'));
+    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    QCOMPARE(Row(Cid('b')).sync, before.sync);
+  }
+
+  void failureStatusShowsItsCode() {
+    svc::Fault missing;
+    missing.status = 404;
+    service->AddFault("api.*", "*", missing);
+    Stored before = Row(Cid('a'));
+    Open(Cid('a'));
+    QVERIFY(!win->course);
+    QVERIFY(win->side->course->isHidden());
+    QVERIFY(win->side->isEnabled());
+    auto dialogs = win->findChildren<WDialog*>();
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(qobject_cast<QLabel*>(dialogs.first()->body)->text().contains("404"));
+    dialogs.first()->close();
+    delete dialogs.first();
+    QCOMPARE(Row(Cid('a')).last, before.last);
+  }
+
+  void secondCourseWaitsForTheFirst() {
+    Open(Cid('b'));
+    service->ClearLog();
+    win->Course(kLid, Cid('a'), false);
+    QTest::qWait(200);
+    QCOMPARE(win->cid, Cid('b'));
+    QVERIFY(service->Log().isEmpty());
+  }
+};
+
+QTEST_MAIN(TestSync)
+#include "tst_sync.moc"
