@@ -228,6 +228,35 @@ private slots:
     QCOMPARE(seen.mid(0, offsets.size()), offsets);
   }
 
+  void partialFileResumes() {
+    QFile f(course.filePath(kId.toHex() + ".kivo"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(media.left(1000000));
+    f.close();
+    decoder->Open(Item());
+    QCOMPARE(ReadAll(*decoder), media);
+    QCOMPARE(Queries().first().queryItemValue("bytes"), QString("1000000"));
+  }
+
+  // Failures are retried without end, with growing pauses; after five double passes over the
+  // hosts the reader's wait shows why. One host keeps the passes short.
+  void statusTextAfterFiveDoublePasses() {
+    svc::Fault notFound;
+    notFound.status = 404;
+    service->AddFault("dl*", "*", notFound);
+    decoder->Open(Item(1));
+    std::atomic<int> code{-1};
+    std::thread reader([&] { code = Code([&] { ReadAll(*decoder); }); });
+    QTRY_VERIFY_WITH_TIMEOUT(!decoder->downloader->Status().isEmpty(), 20000);
+    QVERIFY2(decoder->downloader->Status().startsWith("Error 203 while downloading from http://dl"),
+             qPrintable(decoder->downloader->Status()));
+    QVERIFY(decoder->downloader->attempts >= 10);
+    decoder->stop = true;
+    reader.join();
+    QCOMPARE(code.load(), 0);
+    QCOMPARE(Queries().size(), decoder->downloader->attempts.load());
+  }
+
   // A mask of 0 means host 0: its even and odd numbers take turns.
   void maskZero() {
     svc::Fault notFound;
