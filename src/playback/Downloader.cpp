@@ -16,6 +16,7 @@ namespace {
 constexpr qint64 kMiB = 1048576;
 // Offsets travel as 32-bit signed numbers through the container and the read position.
 constexpr qint64 kLargest = 0x7FFFFFFF;
+constexpr int kChunk = 256 * 1024;
 
 bool Success(int status) {
   return status >= 200 && status <= 299;
@@ -27,7 +28,7 @@ int HttpStatus(QNetworkReply* r) {
 
 }  // namespace
 
-Downloader::Downloader(Decoder* d, QFile* f) : decoder(d), file(f) {}
+Downloader::Downloader(Decoder* d, QFile* f) : chunk(kChunk), decoder(d), file(f) {}
 
 QUrl Downloader::Url(int host, const QString& remote, qint64 bytes, int attempt) {
   return QUrl(QString("http://dl%1%2?bytes=%3&r=%4&f=3&v=33")
@@ -113,6 +114,8 @@ void Downloader::Download() {
   QNetworkRequest req(Url(host, remote, downloaded, k));
   req.setTransferTimeout(qMin(1000 * (1 + k / (2 * n)), 20000));
   QNetworkReply* r = nam->get(req);
+  // Keeps the network thread's buffering (and its allocations) small; ready-read drains it.
+  r->setReadBufferSize(kChunk * 4);
   reply = r;
   QString name = QString("http://dl%1").arg(host);
   connect(r, &QNetworkReply::readyRead, this, [this, r] { ReadyRead(r); });
@@ -129,18 +132,29 @@ void Downloader::ReadyRead(QNetworkReply* r) {
   // never reaches the cache.
   if (r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
   SetStatus({});
-  QByteArray data = r->readAll();
-  std::unique_lock<std::mutex> l(lock);
-  if (file->seek(downloaded) && file->write(data) == data.size()) {
-    downloaded += data.size();
-    l.unlock();
-    decoder->DlTimeEmit();
-  } else {
+  // Drained through one reused buffer: large fresh allocations per chunk cost more in page
+  // faults than the copying itself.
+  const qint64 before = downloaded;
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> l(lock);
+    for (;;) {
+      const qint64 n = r->read(chunk.data(), qint64(chunk.size()));
+      if (n <= 0) break;
+      if (!file->seek(downloaded) || file->write(chunk.data(), n) != n) {
+        failed = true;
+        break;
+      }
+      downloaded += n;
+    }
+  }
+  if (failed) {
     stopping = true;
     error = 13;
-    l.unlock();
     r->abort();
+    return;
   }
+  if (downloaded != before) decoder->DlTimeEmit();
 }
 
 void Downloader::Finished(QNetworkReply* r, int index, int count, const QString& host) {

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <vector>
 
 class Decoder;
 class QFile;
@@ -54,6 +55,7 @@ private:
   void Next();
   void SetStatus(const QString& text);
 
+  std::vector<char> chunk;
   Decoder* decoder;
   QFile* file;
   QList<int> hosts;
