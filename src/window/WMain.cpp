@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "playback/MVideo.h"
 #include "window/BButton.h"
 #include "window/MLoad.h"
 #include "window/WFoot.h"
@@ -41,10 +42,10 @@ void WMain::Init() {
 void WMain::HideAll() {
   started = false;
   load->Hide();
-  // The error overlay, the exam, text and image views are hidden here too, and the video
-  // surface is cleared.
+  // The error overlay, the exam, text and image views are hidden here too.
   foot->hide();
   side->hide();
+  if (video) video->Show(0, 0);
 }
 
 void WMain::Controls(bool show) {
@@ -68,9 +69,10 @@ void WMain::SideIcons() {
 }
 
 void WMain::Paint(AVFrame* frame) {
-  // The frame goes to the video surface, which then owns it; with no surface to take it, it
-  // would be lost, so it is freed here.
-  av_frame_free(&frame);
+  if (video)
+    video->Paint(frame);
+  else
+    av_frame_free(&frame);
   if (!load->hidden) load->Hide();
 }
 
@@ -103,7 +105,10 @@ void WMain::resizeEvent(QResizeEvent*) {
   logo->setFixedSize(w, h);
   head->setFixedWidth(w);
   if (!ready) return;
-  // With a video surface, the video takes Letterbox(size(), {vw, vh}) here.
+  if (video) {
+    const QRect r = Letterbox(size(), QSize(vw, vh));
+    video->Size(r.topLeft(), r.size());
+  }
   load->setFixedSize(w, h);
   side->move(w - 48, h - 48);
   foot->move(0, h - foot->height());

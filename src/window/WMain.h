@@ -6,6 +6,7 @@
 
 class BButton;
 class MLoad;
+class MVideo;
 class WFoot;
 class WHead;
 class WLogo;
@@ -28,6 +29,7 @@ public:
   void Controls(bool show);
   // The side-toggle icon for the side panel's visibility and place, on both side buttons.
   void SideIcons();
+  // A picture for the video surface, which takes it over; the first one ends the loading state.
   void Paint(AVFrame* frame);
   // progress below 1 (or not a number) shows the ring at it, with the downloader's status when
   // text is not empty; 1 or more hides the overlay.
@@ -36,6 +38,9 @@ public:
   // Where a video of size video sits in a pane of size pane: the largest rectangle of the
   // video's shape, centred.
   static QRect Letterbox(const QSize& pane, const QSize& video);
+
+  // Lays the views out; also called with no event when a media starts.
+  void resizeEvent(QResizeEvent* e) override;
 
   bool ready = false;
   bool narrow = false;
@@ -48,8 +53,9 @@ public:
   int vnum = 0;
   int idle = 0;
   QString cover;
-  // The video surface (bottom of the stack) joins here with the playback engine; the image,
-  // text, exam and error views join in Init in their stacking order.
+  // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
+  // The image, text, exam and error views join in Init in their stacking order.
+  MVideo* video = nullptr;
   MLoad* load = nullptr;
   WHead* head = nullptr;
   WFoot* foot = nullptr;
@@ -58,7 +64,4 @@ public:
   QIcon iSide{":/img/side.svg"};
   QIcon iSideOn{":/img/side_on.svg"};
   QIcon iSideOnV{":/img/side_on_v.svg"};
-
-protected:
-  void resizeEvent(QResizeEvent* e) override;
 };

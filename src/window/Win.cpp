@@ -6,6 +6,9 @@
 #include "library/SCourses.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "platform/Sleep.h"
+#include "playback/Decoder.h"
+#include "playback/Player.h"
 #include "window/BButton.h"
 #include "window/Icon.h"
 #include "window/WFoot.h"
@@ -22,17 +25,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxyFactory>
 #include <QSizeGrip>
+#include <QScreen>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 QFontMetrics* Win::fmetrics = nullptr;
 
@@ -87,10 +95,21 @@ Win::Win() {
   side->Init();
   main->Init();
 
-  // The playback engine joins here: the decoder (with its presentation thread and downloader)
-  // is created, the media library's log level set to quiet, their threads started, WMedia*
-  // declared to the meta-type system, the decoder's six signals connected, and the decoder told
-  // the video area's size in device pixels.
+  // The decoder makes its presentation thread and its downloader (with the downloader's thread)
+  // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
+  decoder = new Decoder;
+  dthread = new QThread(this);
+  decoder->moveToThread(dthread);
+  dthread->start(QThread::TimeCriticalPriority);
+  sleep = new Sleep(this);
+  qRegisterMetaType<WMedia*>("WMedia*");
+  connect(decoder, &Decoder::Paint, main, &WMain::Paint);
+  connect(decoder, &Decoder::Loading, main, &WMain::Loading);
+  connect(decoder, &Decoder::Error, this, &Win::Error);
+  connect(decoder, &Decoder::Started, this, &Win::Started);
+  connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
+  connect(decoder, &Decoder::Playing, this, &Win::Playing);
+  Area();
 
   main->installEventFilter(this);
 
@@ -129,6 +148,13 @@ Win::Win() {
   setCursor(Qt::ArrowCursor);
 }
 
+Win::~Win() {
+  decoder->Stop();
+  dthread->quit();
+  while (!dthread->wait(100)) decoder->Stop();
+  delete decoder;
+}
+
 bool Win::DbError(const QSqlError& err) {
   if (err.type() == QSqlError::NoError) return false;
   dberr = err;
@@ -146,38 +172,10 @@ void Win::SideTog() {
   main->SideIcons();
 }
 
-void Win::PlayTog() {
-  // Pausing and resuming act on the decoder's presentation thread; without a decoder there is
-  // nothing to toggle.
-}
-
-void Win::Step(int, int) {
-  // A seek relative to the decoder's last second; without an opened media it does nothing.
-}
-
-void Win::Jump(int) {
-  // The seek slider's release asks the decoder to seek; without an opened media it does
-  // nothing.
-}
-
-void Win::Gain(int value) {
-  CONFS->pgain = value;
-  // The decoder's volume (value × 0.01) and its changed flag are written here.
-}
-
-void Win::Rate(int value) {
-  CONFS->prate = value;
-  const double tempo = 0.5 + 0.1 * value;
-  // The decoder's tempo and its changed flag are written here, and the notice about raised
-  // speeds is shown (once acknowledged, never again).
-  main->foot->rate->label->setText(QString::asprintf("%01.1fx", tempo));
-}
-
-void Win::SetPlaying(bool on) {
-  playing = on;
-  WFoot* foot = main->foot;
-  foot->play->setIcon(on ? foot->iPause : foot->iPlay);
-  // The display is kept awake here while a video plays.
+void Win::Area() {
+  // The primary screen's ratio: following the window to a screen of another ratio is left out.
+  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+  decoder->Size(int(std::lround(main->width() * ratio)), int(std::lround(main->height() * ratio)));
 }
 
 void Win::OnTop() {
@@ -199,7 +197,9 @@ void Win::Minimize() {
   show();
 }
 
-void Win::FullTog() { isFullScreen() ? showNormal() : showFullScreen(); }
+void Win::FullTog() {
+  isFullScreen() ? showNormal() : showFullScreen();
+}
 
 void Win::Layout() {
   if (grip) grip->move(width() - grip->width(), height() - grip->height());
@@ -267,11 +267,11 @@ bool Win::Key(QKeyEvent* e) {
 void Win::Close(QEvent* e) {
   // The window never closes by the toolkit's default: the event loop ends instead.
   e->ignore();
-  // A running exam attempt refuses here, after telling the user why.
+  // A running exam attempt refuses, after telling the user why.
+  if (ExamActive()) return;
   hide();
   QCoreApplication::processEvents();
-  // The playback stops here: its position is stored, its watched ranges are queued without
-  // being sent, and the decoder thread is ended and waited for.
+  Stop(true, true);
   CONFS->Update("prate", CONFS->prate);
   CONFS->Update("pgain", CONFS->pgain);
   QCoreApplication::quit();
@@ -307,8 +307,7 @@ bool Win::event(QEvent* e) {
       return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-      // With "ppause" on and a decoder, both show the bars; activation then resumes the
-      // playback and deactivation pauses it.
+      Active(e->type() == QEvent::WindowActivate);
       return true;
     case QEvent::WindowStateChange: {
       WHead* head = main->head;
@@ -362,24 +361,14 @@ bool Win::eventFilter(QObject* o, QEvent* e) {
       main->Controls(true);
       return true;
     case QEvent::Resize:
-      // The decoder is told the video area's new size in device pixels here.
+      Area();
       return false;
     default:
       return false;
   }
 }
 
-// Playback control replaces Start, Stop and Remove's stop of a playing media; the exam flow
-// replaces ExamActive.
-void Win::Start(WContent*) {}
-
-void Win::Stop(bool, bool) {}
-
-void Win::Remove(WMedia* media) {
-  for (bool low : {false, true})
-    QFile::remove(folder.absoluteFilePath(MediaItem::File(media->item.Name(low))));
-}
-
+// The exam flow replaces ExamActive.
 bool Win::ExamActive() {
   return false;
 }

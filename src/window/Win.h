@@ -8,14 +8,21 @@
 #include <QPoint>
 #include <QSqlError>
 
+#include <QList>
+#include <QPair>
+
 #include <functional>
 
+class Decoder;
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
 class QKeyEvent;
 class QSizeGrip;
+class QThread;
+class Sleep;
 class WContent;
+class WExam;
 class WMain;
 class WMedia;
 class WSide;
@@ -30,6 +37,8 @@ class Win : public QFrame {
 
 public:
   Win();
+  // Ends the decoder thread if the shutdown sequence has not.
+  ~Win() override;
 
   // Opens the database error dialog for a failed statement; false when err holds no error.
   bool DbError(const QSqlError& err);
@@ -64,13 +73,31 @@ public:
   // The download base path of a course: "." + content domain + "/lid/md5(key)/cid/".
   static QString BasePath(const QByteArray& lid, const QByteArray& key, const QByteArray& cid);
 
-  // Entry points the course library calls that playback control and the exam flow fill in.
+  // Playback control (WinPlayback.cpp).
   // Shows or plays a content.
   void Start(WContent* content);
-  // Ends what is shown; keepView false shows the course's cover afterwards.
+  // Ends what is shown; keepView false shows the course's cover afterwards, quitting waits for
+  // the decoder thread to end.
   void Stop(bool keepView, bool quitting);
-  // Deletes the media's cache files.
+  // Deletes the media's cache files, stopping it first when it plays.
   void Remove(WMedia* media);
+  // The decoder's reports.
+  void Started(WMedia* media, int width, int height);
+  void Playing(int second, bool afterSeek);
+  void Downloading(int seconds);
+  void Error(int code, int sub, const QString& text);
+  // Window activation with "ppause" on: resumes (true) or pauses (false) the playback.
+  void Active(bool on);
+  // Makes the player view's video surface agree with the video settings: a new one of the kind
+  // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
+  void Surface();
+  // Shows an error triple in the player area.
+  void Fail(int code, int sub, const QString& text);
+  // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result.
+  void Upload(int kind, const QByteArray& body, bool storeOnly);
+  // The body of a watched-ranges event: the media's 12 identifier bytes, then each range's
+  // start and end as big-endian 16-bit numbers.
+  static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
 
@@ -95,14 +122,28 @@ public:
   // The open course's name and its download base path.
   QString name;
   QString base;
-  // The decoder with its presentation thread and downloader, the current content, the current
-  // media and the blocking exam join here with the playback engine.
+  // The playback engine: the decoder on its own thread, which owns the presentation thread and
+  // the downloader.
+  Decoder* decoder = nullptr;
+  QThread* dthread = nullptr;
+  // What is shown; the last media started (kept after a stop, for Retry); the exam that blocked
+  // the last start, or the exam shown.
+  WContent* content = nullptr;
+  WMedia* media = nullptr;
+  WExam* exam = nullptr;
   QSizeGrip* grip = nullptr;
   QGridLayout* grid = nullptr;
   WMain* main = nullptr;
   WSide* side = nullptr;
   // The one-second housekeeping timer.
   int tick = 0;
+  // Watched stretches of the playing media, in 5-second units.
+  QList<QPair<qint16, qint16>> ranges;
+  // Keeps the display awake while a video plays.
+  Sleep* sleep = nullptr;
+  // The download list pauses the file of a starting media (true, its identifier) and resumes
+  // when the playback stops (false, empty).
+  std::function<void(bool, const QByteArray&)> dlPause;
 
 protected:
   bool event(QEvent* e) override;
@@ -110,6 +151,8 @@ protected:
 
 private:
   void Layout();
+  // Tells the decoder the video area's size in device pixels.
+  void Area();
   bool Key(QKeyEvent* e);
   void FullTog();
   void Close(QEvent* e);

@@ -1,0 +1,330 @@
+// Playback control: what the player area shows for a chosen content, and the control of a
+// media's playback (pause, seek, speed, volume, resume positions, watched ranges, keeping the
+// display awake). Methods of Win, on the GUI thread.
+#include "window/Win.h"
+
+#include "app/Configs.h"
+#include "app/WDialog.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WSide.h"
+#include "platform/Sleep.h"
+#include "playback/Decoder.h"
+#include "playback/MVideoC.h"
+#include "playback/MVideoG.h"
+#include "playback/Player.h"
+#include "window/BButton.h"
+#include "window/LTime.h"
+#include "window/MLoad.h"
+#include "window/WFoot.h"
+#include "window/WMain.h"
+#include "window/WRate.h"
+#include "window/WSlider.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// A second in 5-second units, to the nearest.
+qint16 Unit(int second) {
+  return qint16(std::lround(second * 0.2));
+}
+
+}  // namespace
+
+void Win::Start(WContent* c) {
+  if (!c || c == content || decoder->Pending() > 1 || ExamActive()) return;
+  Stop(false, false);
+  main->Loading(0, QString());
+  exam = c->preq;
+  if (exam && !exam->passed) {
+    main->HideAll();
+    Fail(5, 0, QString());
+    return;
+  }
+  content = c;
+  c->Mark(true);
+  switch (c->type) {
+    case WContent::TEXT:
+      main->HideAll();
+      main->side->show();
+      // The text view shows the text here.
+      main->Controls(true);
+      break;
+    case WContent::EXAM:
+      exam = qobject_cast<WExam*>(c);
+      main->HideAll();
+      main->side->show();
+      // The exam view shows the exam here.
+      main->Controls(true);
+      break;
+    case WContent::MEDIA: {
+      auto* m = qobject_cast<WMedia*>(c);
+      if (!m) break;
+      if (dlPause) dlPause(true, m->id);
+      media = m;
+      // Opening a course makes the surface; a media started without one still gets its picture.
+      if (!main->video) Surface();
+      decoder->Start(m, m->item);
+      break;
+    }
+  }
+}
+
+void Win::Stop(bool keepView, bool quitting) {
+  main->Controls(true);
+  if (!decoder->stop && decoder->player->running) decoder->player->Pause();
+  SetPlaying(false);
+  if (!keepView) {
+    main->HideAll();
+    // The image view shows the course's cover here.
+  }
+  if (content) {
+    content->Mark(false);
+    if (content->type == WContent::MEDIA) {
+      // Whatever "pcont" says: it decides only whether the next start uses the position.
+      QSqlQuery q;
+      q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+      q.addBindValue(content->id);
+      q.addBindValue(second);
+      q.exec();
+      if (second - rangeStart > 5) ranges.append({Unit(rangeStart), Unit(second)});
+      rangeStart = 0;
+      second = 0;
+      main->foot->Playing(0);
+      if (!ranges.isEmpty()) {
+        Upload(-1, Ranges(content->id, ranges), quitting);
+        ranges.clear();
+      }
+      decoder->Stop();
+      if (dlPause) dlPause(false, QByteArray());
+    }
+  }
+  if (quitting) {
+    // Also without a media shown. A start still queued behind the thread's current call clears
+    // the stop flag when it begins, so the flag is set again until the thread has ended.
+    decoder->Stop();
+    dthread->quit();
+    while (!dthread->wait(100)) decoder->Stop();
+  }
+  content = nullptr;
+  exam = nullptr;
+}
+
+void Win::Remove(WMedia* m) {
+  // Only a playing media is stopped: the one merely started last may have given way to a text
+  // or an exam, which stays on screen.
+  if (m == content) Stop(false, false);
+  for (bool low : {false, true})
+    QFile::remove(folder.absoluteFilePath(MediaItem::File(m->item.Name(low))));
+}
+
+void Win::Started(WMedia* m, int width, int height) {
+  // A report from a playback stopped meanwhile: its content may be gone already.
+  if (m != content || m != media || decoder->stop) return;
+  main->started = true;
+  main->vw = width;
+  main->vh = height;
+
+  WFoot* foot = main->foot;
+  WSlider* seek = foot->seek;
+  const bool was = seek->blockSignals(true);
+  seek->setMaximum(m->time);
+  seek->setValue(0);
+  seek->chapters = &m->chapters;
+  seek->blockSignals(was);
+  // What the cache file already holds: a report of it may have come before this one.
+  Downloading(qMax(0, decoder->DlTimeEmit()));
+  foot->chapters = &m->chapters;
+  foot->chapter = nullptr;
+
+  foot->title->setText(
+      foot->title->fontMetrics().elidedText(QChar(0x200F) + m->name, Qt::ElideRight, 300));
+  foot->title->setStyleSheet("font-size: 17px; font-weight: bold");
+  foot->chap->hide();
+  foot->time->Duration(m->time);
+
+  main->load->Hide();
+  // The image view is hidden here; an audio shows the media's cover (or the course's) in it.
+  if (!m->audio && main->video) main->video->Show(width, height);
+  main->Controls(true);
+  main->resizeEvent(nullptr);
+}
+
+void Win::Playing(int s, bool afterSeek) {
+  if (s >= 0) {
+    // Late reports of a playback already stopped.
+    if (decoder->stop) return;
+    if (afterSeek) {
+      if (second - rangeStart > 5) ranges.append({Unit(rangeStart), Unit(second)});
+      rangeStart = s;
+    }
+    second = s;
+    main->foot->Playing(s);
+    return;
+  }
+  main->Controls(true);
+  Player* player = decoder->player;
+  if (s == -1 && !decoder->stop) {
+    player->Play();
+    SetPlaying(true);
+  } else {
+    if (player->running) player->Pause();
+    SetPlaying(false);
+  }
+  side->show();
+  main->sideOn = true;
+  main->SideIcons();
+}
+
+void Win::Downloading(int seconds) {
+  WSlider* seek = main->foot->seek;
+  seek->fraction = seek->maximum() ? double(seconds) / seek->maximum() : 0;
+  seek->update();
+}
+
+void Win::Error(int code, int sub, const QString& text) {
+  Stop(false, false);
+  side->show();
+  main->sideOn = true;
+  main->SideIcons();
+  main->HideAll();
+  Fail(code, sub, text);
+}
+
+void Win::Jump(int s) {
+  if (decoder->seeking || !decoder->Opened()) return;
+  // The seek bar keeps the handle within the playable part; a target beyond it is ignored.
+  if (decoder->DlTimeEmit() < s) return;
+  if (decoder->SeekTo(s, 0)) decoder->player->Flush();
+}
+
+void Win::Step(int delta, int mode) {
+  if (decoder->seeking || !decoder->Opened()) return;
+  // The second last reported by the decoder; one before the start is taken as the start.
+  const int target = second + delta;
+  if (decoder->DlTimeEmit() < target) return;
+  if (decoder->SeekTo(target, mode)) decoder->player->Flush();
+}
+
+void Win::Gain(int value) {
+  CONFS->pgain = value;
+  decoder->Volume(value * 0.01);
+}
+
+void Win::Rate(int value) {
+  CONFS->prate = value;
+  const double tempo = 0.5 + 0.1 * value;
+  decoder->Tempo(tempo);
+  main->foot->rate->label->setText(QString::asprintf("%01.1fx", tempo));
+  if (value < 6 || CONFS->pratea) return;
+  (new WDialog(this))
+      ->Button(tr("Understand"),
+               [] {
+                 CONFS->pratea = true;
+                 CONFS->Update("pratea", 1);
+               })
+      ->Message(tr("Rate Computation."), true);
+}
+
+void Win::PlayTog() {
+  if (!decoder) return;
+  main->Controls(true);
+  Player* player = decoder->player;
+  if (decoder->stop) {
+    SetPlaying(false);
+  } else if (!player->playing) {
+    player->Play();
+    SetPlaying(true);
+  } else {
+    player->Pause();
+    SetPlaying(false);
+  }
+}
+
+void Win::Active(bool on) {
+  if (!CONFS->ppause || !decoder) return;
+  main->Controls(true);
+  Player* player = decoder->player;
+  if (!on) {
+    if (!decoder->stop && player->running) player->Pause();
+    SetPlaying(false);
+  } else if (!decoder->stop) {
+    // Also a media the user had paused before leaving the window.
+    player->Play();
+    SetPlaying(true);
+  } else {
+    SetPlaying(false);
+  }
+}
+
+void Win::SetPlaying(bool on) {
+  playing = on;
+  WFoot* foot = main->foot;
+  foot->play->setIcon(on ? foot->iPause : foot->iPlay);
+  sleep->Hold(on && media && !media->audio);
+}
+
+void Win::Surface() {
+  if (main->video && main->gpu == CONFS->vgpu && main->hwd == CONFS->vhwd &&
+      main->vnum == CONFS->vquality)
+    return;
+  delete main->video;
+  main->video = nullptr;
+  main->gpu = CONFS->vgpu;
+  main->hwd = CONFS->vhwd;
+  main->vnum = CONFS->vquality;
+  if (main->gpu)
+    main->video = new MVideoG(main, main->vnum);
+  else
+    main->video = new MVideoC(main);
+  main->resizeEvent(nullptr);
+}
+
+void Win::Fail(int code, int sub, const QString& text) {
+  // Until the player view has its error overlay, the error reaches the user in a dialog with
+  // the overlay's actions.
+  auto* d = new WDialog(this);
+  QString message;
+  if (code == 5) {
+    message = tr("App Exam.");
+    d->Button(tr("Go to Exam"), [this] { Start(exam); });
+  } else if (code >= 600) {
+    message = tr("App Play %1.").arg(QString("%1-%2").arg(code).arg(-sub));
+    d->Button(tr("Redownload"), [this] {
+      if (!media) return;
+      WMedia* m = media;
+      Remove(m);
+      Start(m);
+    });
+    d->Button(tr("Retry"), [this] { Start(media); });
+  } else {
+    message = text.isEmpty() ? tr("Unknown Error %1-%2.").arg(code).arg(sub) : text.toHtmlEscaped();
+    if (code >= 11 && code <= 14) d->Button(tr("Retry"), [this] { Start(media); });
+  }
+  d->Button(WDialog::tr("Close"), nullptr)->Message(message, true);
+}
+
+void Win::Upload(int kind, const QByteArray& body, bool) {
+  // Stored only: the stored queue is posted once the upload queue sends it.
+  QByteArray record;
+  record.append(char(109 - kind)).append(char(2)).append(lid).append(cid).append(body);
+  QSqlQuery q;
+  q.prepare("INSERT INTO uploads (body) VALUES (?)");
+  q.addBindValue(record);
+  q.exec();
+}
+
+QByteArray Win::Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& list) {
+  QByteArray body = id.left(12);
+  QDataStream out(&body, QIODevice::Append);
+  out.setByteOrder(QDataStream::BigEndian);
+  for (const auto& r : list) out << r.first << r.second;
+  return body;
+}

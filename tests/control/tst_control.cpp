@@ -1,0 +1,499 @@
+// Playback control in a real window with the real decoder: which starts are honoured, resume
+// positions, watched ranges, speed and its notice, errors and Retry, removal, seeking, the
+// picture's place, display sleep and the shutdown.
+#include "engine/Sink.h"
+#include "platform/FakeSaver.h"
+#include "support/TestEnv.h"
+
+#include "app/WDialog.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WSide.h"
+#include "playback/Decoder.h"
+#include "playback/MVideo.h"
+#include "playback/Player.h"
+#include "window/BButton.h"
+#include "window/LTime.h"
+#include "window/WFoot.h"
+#include "window/WMain.h"
+#include "window/WRate.h"
+#include "window/WSlider.h"
+#include "window/Win.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+const QByteArray kLid = QByteArray::fromHex("aaaaaaaaaaaaaaaaaaaaaaaa");
+const QByteArray kCid = QByteArray::fromHex("cccccccccccccccccccccccc");
+
+QString Clip(const QString& name) {
+  return QString(name == "long.kivo" ? CONTROL_MEDIA : KIVO_MEDIA) + "/" + name;
+}
+
+}  // namespace
+
+class TstControl : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  QTemporaryDir course;
+  std::unique_ptr<Win> win;
+  std::unique_ptr<FakeSaver> saver;
+  QWidget rows;
+  int serial = 0;
+
+  // A media row whose complete cache file is a copy of `clip`.
+  WMedia* Media(const QString& clip, bool audio = false, WExam* preq = nullptr) {
+    const QString hex = QString("%1").arg(++serial, 24, 16, QChar('0'));
+    const QString file = course.filePath(hex + ".kivo");
+    QFile::remove(file);
+    QFile::copy(Clip(clip), file);
+    const int seconds = clip == "long.kivo" ? 40 : clip == "a.kivo" ? 3 : 4;
+    QJsonObject item{{"_id", hex},
+                     {"type", audio ? "aud" : "vid"},
+                     {"name", "Clip " + clip},
+                     {"time", seconds * 1000},
+                     {"size", QJsonArray{QFileInfo(file).size(), 0}},
+                     {"cdn", QJsonArray{1, 0}},
+                     {"items", QJsonArray{QJsonObject{{"name", "Intro"}, {"time", 0}},
+                                          QJsonObject{{"name", "Middle"}, {"time", 2}}}}};
+    auto* m = new WMedia(serial, item, nullptr, preq, nullptr, QDir(course.path()));
+    m->setParent(&rows);
+    return m;
+  }
+
+  void Play(WMedia* m) {
+    win->Start(m);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 10000);
+  }
+
+  // Waits for the decoder to report second `s` or later.
+  void Reach(int s) { QTRY_VERIFY_WITH_TIMEOUT(win->second >= s, 15000); }
+
+  QList<WDialog*> Dialogs() {
+    QList<WDialog*> open;
+    for (WDialog* d : win->findChildren<WDialog*>())
+      if (d->isVisible()) open << d;
+    return open;
+  }
+  static QString Message(WDialog* d) {
+    auto* label = qobject_cast<QLabel*>(d->body);
+    return label ? label->text() : QString();
+  }
+  static QPushButton* Button(WDialog* d, const QString& text) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+
+  int Uploads() {
+    QSqlQuery q("SELECT COUNT(*) FROM uploads");
+    q.next();
+    return q.value(0).toInt();
+  }
+  QByteArray LastUpload() {
+    QSqlQuery q("SELECT body FROM uploads ORDER BY id DESC LIMIT 1");
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+  }
+  int Stored(const QByteArray& id) {
+    QSqlQuery q;
+    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
+    q.addBindValue(id);
+    q.exec();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+
+private slots:
+  void initTestCase() {
+    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    Main::Frame(*qobject_cast<QApplication*>(qApp));
+    QVERIFY(env.Open());
+    CONFS->pratea = true;
+    if (QDBusConnection::sessionBus().isConnected()) {
+      saver = std::make_unique<FakeSaver>();
+      QVERIFY(saver->Up());
+    }
+    win = std::make_unique<Win>();
+    win->folder = QDir(course.path());
+    win->decoder->folder = win->folder;
+    win->lid = kLid;
+    win->cid = kCid;
+    win->Surface();
+    QVERIFY(win->main->video);
+  }
+
+  void cleanup() {
+    for (WDialog* d : Dialogs()) delete d;
+    win->Stop(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    CONFS->pcont = true;
+    CONFS->ppause = false;
+    CONFS->pratea = true;
+  }
+
+  void ignoredStarts() {
+    WMedia* a = Media("av.kivo");
+    Play(a);
+    win->Start(a);
+    QCOMPARE(win->content, a);
+    QVERIFY(!win->decoder->stop);
+    QCOMPARE(win->decoder->Pending(), 1);
+
+    // Two starts pending behind a call that holds the decoder thread: a third is ignored.
+    win->Stop(false, false);
+    QTRY_COMPARE(win->decoder->Pending(), 0);
+    std::atomic<bool> go{false};
+    QMetaObject::invokeMethod(win->decoder, [&go] {
+      while (!go) QThread::msleep(5);
+    });
+    WMedia* b = Media("av.kivo");
+    WMedia* c = Media("av.kivo");
+    WMedia* d = Media("av.kivo");
+    win->Start(b);
+    win->Start(c);
+    QCOMPARE(win->decoder->Pending(), 2);
+    win->Start(d);
+    QCOMPARE(win->content, c);
+    QCOMPARE(win->media, c);
+    QCOMPARE(win->decoder->Pending(), 2);
+    go = true;
+    // A start queued before a stop clears the stop flag when it begins: stop each in turn.
+    QTRY_VERIFY_WITH_TIMEOUT((win->decoder->Stop(), win->decoder->Pending() == 0), 10000);
+  }
+
+  void resume_data() {
+    QTest::addColumn<bool>("pcont");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("start");
+    QTest::newRow("pcont off") << false << 5 << 0;
+    QTest::newRow("nothing stored") << true << -1 << 0;
+    QTest::newRow("resumes") << true << 5 << 5;
+    QTest::newRow("31 s before the end") << true << 9 << 9;
+    QTest::newRow("30 s before the end") << true << 10 << 0;
+  }
+  void resume() {
+    QFETCH(bool, pcont);
+    QFETCH(int, stored);
+    QFETCH(int, start);
+    WMedia* m = Media("long.kivo");
+    if (stored >= 0) {
+      QSqlQuery q;
+      q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+      q.addBindValue(m->id);
+      q.addBindValue(stored);
+      QVERIFY(q.exec());
+    }
+    CONFS->pcont = pcont;
+    int first = -1;
+    QMetaObject::Connection c = connect(win->decoder, &Decoder::Playing, this, [&](int s, bool) {
+      if (s >= 0 && first < 0) first = s;
+    });
+    Play(m);
+    QTRY_VERIFY_WITH_TIMEOUT(first >= 0, 10000);
+    disconnect(c);
+    // Sound interleaved before the picture sought to may belong to the second before.
+    QVERIFY2(start == 0 ? first == 0 : first >= start - 1 && first <= start,
+             qPrintable(QString::number(first)));
+    // A complete cache file: the whole seek bar is playable.
+    QTRY_COMPARE(win->main->foot->seek->fraction, 1.0);
+
+    // The position is stored at the stop whatever "pcont" says.
+    Reach(start + 1);
+    win->Stop(false, false);
+    QVERIFY(Stored(m->id) >= start + 1);
+  }
+
+  void ranges_data() {
+    QTest::addColumn<QList<int>>("seconds");  // -n: the first report after a seek to n
+    QTest::addColumn<QByteArray>("pairs");
+    QList<int> five, six, example, late;
+    for (int s = 0; s <= 5; ++s) five << s;
+    six = five + QList<int>{6};
+    for (int s = 0; s <= 47; ++s) example << s;
+    example << -120;
+    for (int s = 121; s <= 200; ++s) example << s;
+    for (int s = 0; s <= 10; ++s) late << s;
+    late << -100 << 101 << 102 << 103 << 104 << 105;
+    QTest::newRow("0-5 s") << five << QByteArray();
+    QTest::newRow("0-6 s") << six << QByteArray::fromHex("00000001");
+    QTest::newRow("0-47 s, 120-200 s") << example << QByteArray::fromHex("0000000900180028");
+    QTest::newRow("5 s after a seek") << late << QByteArray::fromHex("00000002");
+  }
+  void ranges() {
+    QFETCH(QList<int>, seconds);
+    QFETCH(QByteArray, pairs);
+    CONFS->pcont = false;
+    WMedia* m = Media("long.kivo");
+    Play(m);
+    const int before = Uploads();
+    // The reports as the decoder sends them, with nothing of the real playback in between.
+    win->Playing(0, true);
+    for (int s : seconds) win->Playing(qAbs(s), s < 0);
+    win->Stop(false, false);
+    if (pairs.isEmpty()) {
+      QCOMPARE(Uploads(), before);
+      return;
+    }
+    QCOMPARE(Uploads(), before + 1);
+    QCOMPARE(LastUpload().toHex(),
+             (QByteArray::fromHex("6e02") + kLid + kCid + m->id + pairs).toHex());
+    QCOMPARE(win->second, 0);
+    QCOMPARE(win->rangeStart, 0);
+    QVERIFY(win->ranges.isEmpty());
+  }
+
+  void speed_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("0") << 0 << "0.5x" << false;
+    QTest::newRow("5") << 5 << "1.0x" << false;
+    QTest::newRow("6") << 6 << "1.1x" << true;
+    QTest::newRow("35") << 35 << "4.0x" << true;
+  }
+  void speed() {
+    QFETCH(int, value);
+    QFETCH(QString, label);
+    QFETCH(bool, notice);
+    CONFS->pratea = false;
+    win->Rate(value);
+    QCOMPARE(win->main->foot->rate->label->text(), label);
+    QCOMPARE(win->decoder->tempo.load(), 0.5 + 0.1 * value);
+    QVERIFY(win->decoder->tempoChanged);
+    QCOMPARE(CONFS->prate, value);
+    const QList<WDialog*> open = Dialogs();
+    QCOMPARE(open.size(), notice ? 1 : 0);
+    if (notice) QCOMPARE(Message(open[0]), QString("<div>Rate Computation.</div>"));
+  }
+
+  void speedNoticeAcknowledged() {
+    CONFS->pratea = false;
+    win->Rate(6);
+    QCOMPARE(Dialogs().size(), 1);
+    Button(Dialogs()[0], "Understand")->click();
+    QTRY_COMPARE(Dialogs().size(), 0);
+    QVERIFY(CONFS->pratea);
+    QSqlQuery q("SELECT val FROM configs WHERE key = 'pratea'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toByteArray(), QByteArray("1"));
+    win->Rate(12);
+    win->Rate(35);
+    QCOMPARE(Dialogs().size(), 0);
+    win->Rate(5);
+  }
+
+  void retryAfterError() {
+    WMedia* m = Media("av.kivo");
+    // Not a kivo container, of the declared size: opening it fails.
+    const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(int(m->item.size[0]), 'x'));
+    f.close();
+    win->Start(m);
+    QTRY_COMPARE_WITH_TIMEOUT(Dialogs().size(), 1, 10000);
+    WDialog* d = Dialogs()[0];
+    QVERIFY(Message(d).contains("App Play 602-"));
+    QVERIFY(Button(d, "Redownload"));
+    QVERIFY(!win->content);
+    QCOMPARE(win->media, m);
+    QVERIFY(!win->playing);
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(Clip("av.kivo"), file));
+    Button(d, "Retry")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(win->content == m && win->main->started, 10000);
+  }
+
+  void prerequisite() {
+    QJsonObject item{{"_id", "eeeeeeeeeeeeeeeeeeeeeeee"}, {"type", "exm"}, {"name", "Exam"}};
+    auto* exam = new WExam(1, item, nullptr, nullptr, QJsonObject());
+    exam->setParent(&rows);
+    exam->passed = false;
+    WMedia* m = Media("av.kivo", false, exam);
+    win->Start(m);
+    QVERIFY(!win->content);
+    QCOMPARE(win->exam, exam);
+    QCOMPARE(win->decoder->Pending(), 0);
+    QCOMPARE(Dialogs().size(), 1);
+    QCOMPARE(Message(Dialogs()[0]), QString("<div>App Exam.</div>"));
+    Button(Dialogs()[0], "Go to Exam")->click();
+    QCOMPARE(win->content, exam);
+    QCOMPARE(win->exam, exam);
+    QVERIFY(!win->main->side->isHidden());
+
+    exam->passed = true;
+    Play(m);
+  }
+
+  void remove() {
+    WMedia* a = Media("av.kivo");
+    WMedia* b = Media("av.kivo");
+    auto files = [this](WMedia* m) {
+      return QStringList{win->folder.filePath(m->item.Name(false) + ".kivo"),
+                         win->folder.filePath(m->item.Name(true) + ".kivo")};
+    };
+    for (WMedia* m : {a, b}) QFile::copy(Clip("av.kivo"), files(m)[1]);
+    Play(a);
+    win->Remove(b);
+    for (const QString& f : files(b)) QVERIFY(!QFile::exists(f));
+    QCOMPARE(win->content, a);
+    QVERIFY(!win->decoder->stop);
+    QVERIFY(win->decoder->player->playing);
+
+    win->Remove(a);
+    QVERIFY(!win->content);
+    QVERIFY(win->decoder->stop);
+    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    for (const QString& f : files(a)) QVERIFY(!QFile::exists(f));
+  }
+
+  void seeks() {
+    CONFS->pcont = false;
+    Play(Media("long.kivo"));
+    Reach(1);
+    QTest::keyClick(win.get(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 10 && win->second <= 13, 10000);
+    Reach(13);
+    QTest::keyClick(win.get(), Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 3 && win->second <= 6, 10000);
+    win->main->foot->seek->setValue(30);
+    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 30 && win->second <= 32, 10000);
+    QTRY_COMPARE(win->main->foot->seek->value(), win->second);
+  }
+
+  // The picture keeps the video's shape, centred in the player view, and follows its size.
+  void letterbox_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("wide") << QSize(900, 600);
+    QTest::newRow("tall") << QSize(640, 900);
+  }
+  void letterbox() {
+    QFETCH(QSize, window);
+    win->resize(window);
+    QTRY_COMPARE(win->size(), window);
+    WMedia* m = Media("av.kivo");
+    Play(m);
+    WMain* main = win->main;
+    const int w = main->width(), h = main->height();
+    // 160 × 90
+    const int fh = int(std::lround(w * 90.0 / 160)), fw = int(std::lround(h * 160.0 / 90));
+    const QRect expect = h < fh ? QRect((w - fw) / 2, 0, fw, h) : QRect(0, (h - fh) / 2, w, fh);
+    auto* surface = dynamic_cast<QWidget*>(main->video);
+    QVERIFY(surface->isVisible());
+    QCOMPARE(surface->geometry(), expect);
+    // Pictures arrive scaled to the player view, keeping their shape.
+    QTRY_VERIFY_WITH_TIMEOUT(main->video->Frame() &&
+                                 qAbs(main->video->Frame()->width - expect.width()) <= 1 &&
+                                 qAbs(main->video->Frame()->height - expect.height()) <= 1,
+                             10000);
+    // The window paints the black behind the player view.
+    const QImage shot = win->grab(main->geometry()).toImage();
+    // Black bands beside the picture (below the head bar's shade), a picture inside.
+    const QPoint band =
+        expect.top() > 0 ? QPoint(w / 2, expect.top() / 2 + 40) : QPoint(expect.left() / 2, h / 2);
+    if (expect.top() > 80 || expect.left() > 0) QVERIFY(qGray(shot.pixel(band)) < 16);
+    int lit = 0;
+    for (int x = expect.left() + 5; x < expect.right(); x += expect.width() / 8)
+      lit += qGray(shot.pixel(x, expect.center().y())) > 40;
+    QVERIFY(lit >= 3);
+    // The foot bar: title, time and chapter.
+    QVERIFY(main->foot->isVisible());
+    QVERIFY(main->foot->title->text().endsWith("Clip av.kivo"));
+    Reach(2);
+    QTRY_VERIFY(main->foot->chap->isVisible() && main->foot->chap->text().endsWith("Middle"));
+    QVERIFY(QRegularExpression("^0\\d/04$").match(main->foot->time->text()).hasMatch());
+  }
+
+  void displaySleep() {
+    if (!saver) QSKIP("no session bus");
+    saver->Reset();
+    Play(Media("long.kivo"));
+    QTRY_COMPARE(saver->live.size(), 1);
+    QTest::keyClick(win.get(), Qt::Key_Space);
+    QVERIFY(!win->playing);
+    QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPlay.cacheKey());
+    QTRY_COMPARE(saver->live.size(), 0);
+    QTest::keyClick(win.get(), Qt::Key_Space);
+    QVERIFY(win->playing);
+    QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPause.cacheKey());
+    QTRY_COMPARE(saver->live.size(), 1);
+    for (int i = 0; i < 21; ++i) win->PlayTog();
+    QVERIFY(!win->playing);
+    QTRY_COMPARE(saver->live.size(), 0);
+    QVERIFY(saver->most <= 1);
+
+    // Leaving the window pauses with "ppause" on, coming back resumes.
+    win->PlayTog();
+    QTRY_COMPARE(saver->live.size(), 1);
+    CONFS->ppause = true;
+    QEvent out(QEvent::WindowDeactivate), in(QEvent::WindowActivate);
+    QApplication::sendEvent(win.get(), &out);
+    QVERIFY(!win->decoder->player->playing);
+    QTRY_COMPARE(saver->live.size(), 0);
+    QApplication::sendEvent(win.get(), &in);
+    QVERIFY(win->decoder->player->playing);
+    QTRY_COMPARE(saver->live.size(), 1);
+
+    win->Stop(false, false);
+    QTRY_COMPARE(saver->live.size(), 0);
+
+    // The end of a video lets the display sleep again and shows the play icon.
+    Play(Media("av.kivo"));
+    win->side->hide();
+    QTRY_COMPARE(saver->live.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->playing, 15000);
+    QVERIFY(win->side->isVisible());
+    QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPlay.cacheKey());
+    QTRY_COMPARE(saver->live.size(), 0);
+    QVERIFY(saver->most <= 1);
+
+    // An audio never keeps the display awake.
+    saver->Reset();
+    Play(Media("a.kivo", true));
+    QVERIFY(!dynamic_cast<QWidget*>(win->main->video)->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(saver->inhibits, 0);
+  }
+
+  // Last: the window quits here.
+  void shutdown() {
+    CONFS->pcont = false;
+    WMedia* m = Media("long.kivo");
+    Play(m);
+    Reach(1);
+    // Paused, so that no report of the real playback comes between these and the close.
+    win->PlayTog();
+    QTest::qWait(300);
+    const int before = Uploads();
+    win->Playing(0, true);
+    for (int s = 1; s <= 8; ++s) win->Playing(s, false);
+    QVERIFY(!win->close());
+    QVERIFY(win->dthread->isFinished());
+    QCOMPARE(Uploads(), before + 1);
+    QCOMPARE(Stored(m->id), 8);
+    QVERIFY(!win->playing);
+  }
+
+  void cleanupTestCase() {
+    win.reset();
+    saver.reset();
+  }
+};
+
+QTEST_MAIN(TstControl)
+#include "tst_control.moc"
