@@ -54,6 +54,28 @@ public:
     return n / 48000.0;
   }
 
+  // The frequency from lo to hi Hz (1 Hz steps) with the most power: the pitch of a tone.
+  static double Dominant(const QVector<float>& x, int lo, int hi, double rate = 48000) {
+    int best = lo;
+    double most = -1;
+    for (int f = lo; f <= hi; ++f) {
+      double p = Tone(x, f, rate);
+      if (p > most) most = p, best = f;
+    }
+    return best;
+  }
+
+  // Root mean square from the first to the last sample louder than the threshold: the level
+  // of a steady tone, whatever silence surrounds it.
+  static double Level(const QVector<float>& x, float threshold = 0.02f) {
+    int a = 0, b = x.size();
+    while (a < b && std::fabs(x[a]) <= threshold) ++a;
+    while (b > a && std::fabs(x[b - 1]) <= threshold) --b;
+    double sum = 0;
+    for (int i = a; i < b; ++i) sum += double(x[i]) * x[i];
+    return b > a ? std::sqrt(sum / (b - a)) : 0;
+  }
+
 private:
   QTemporaryDir dir;
   QProcess rec;

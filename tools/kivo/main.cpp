@@ -1,6 +1,7 @@
 // kivo: make and check kivo media files.
 
 #include "Pack.h"
+#include "Play.h"
 #include "playback/FileSource.h"
 #include "playback/Kivo.h"
 
@@ -37,7 +38,8 @@ const char* const kHelp =
     "  kivo seek FILE         reads lines \"next ts_us mode\" from standard input and prints,\n"
     "                         for each, the position the reader's seek leaves in next\n"
     "                         (mode 16 forward, 1 backward, anything else nearest)\n"
-    "  kivo play FILE         reserved for the playback engine\n"
+    "  kivo play FILE ...     play a complete kivo file through the engine, headless\n"
+    "                         (kivo play --help)\n"
     "\n"
     "How pack lays a file out:\n"
     "  - Audio packets keep their order. Each video packet, in decoding order, is stored\n"
@@ -172,8 +174,7 @@ int main(int argc, char** argv) {
   } else if (cmd == "seek" && argc == 3) {
     r = Seek(argv[2]);
   } else if (cmd == "play") {
-    std::fputs("kivo play: not available yet\n", stderr);
-    return 1;
+    r = Play::Main(argc - 2, argv + 2);
   } else {
     return Fail("usage: kivo pack IN OUT.kivo | info FILE | dump FILE | seek FILE (kivo help)");
   }
