@@ -8,6 +8,8 @@
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
+#include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "window/MLoad.h"
 #include "window/WMain.h"
 
@@ -116,8 +118,9 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
         up.exec();
       }
     }
-    // The playback engine takes the course folder and the download base path here.
     this->base = base;
+    decoder->folder = folder;
+    decoder->downloader->Base(base);
     desc = info;
     name = info.value("name").toString();
     side->courses->hide();
@@ -131,7 +134,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     Image(info.value("img").toString(), [this] {
       if (!main->load->hidden) main->load->Hide();
       // The exam and image views look into the course's image folder and the cover is shown
-      // here once they exist; the video surface creation rule runs here too.
+      // here once they exist.
+      Surface();
     });
     Images(data);
 
