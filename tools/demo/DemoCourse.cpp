@@ -180,7 +180,8 @@ QString Write(const QString& root, const QString& media) {
       {"desc",
        "A short course served by the local stand-in: two videos, an audio, a text with "
        "pictures and a quiz that unlocks the film."
-       "<p dir='rtl'>دوره‌ای کوتاه با دو ویدیو، یک صدا، یک متن و یک "
+       "<p dir='rtl'>دوره‌ای کوتاه با دو ویدیو، یک صدا، یک متن و "
+       "یک "
        "آزمون.</p>"},
       {"img", "cover.png"}};
   // The stamp of this writing: a course written anew is sent again to players that have it.
