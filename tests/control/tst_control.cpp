@@ -62,7 +62,7 @@ class TstControl : public QObject {
     const QString file = course.filePath(hex + ".kivo");
     QFile::remove(file);
     QFile::copy(Clip(clip), file);
-    const int seconds = clip == "long.kivo" ? 40 : clip == "a.kivo" ? 3 : 4;
+    const int seconds = clip == "long.kivo" ? 60 : clip == "a.kivo" ? 3 : 4;
     QJsonObject item{{"_id", hex},
                      {"type", audio ? "aud" : "vid"},
                      {"name", "Clip " + clip},
@@ -182,8 +182,8 @@ private slots:
     QTest::newRow("pcont off") << false << 5 << 0;
     QTest::newRow("nothing stored") << true << -1 << 0;
     QTest::newRow("resumes") << true << 5 << 5;
-    QTest::newRow("31 s before the end") << true << 9 << 9;
-    QTest::newRow("30 s before the end") << true << 10 << 0;
+    QTest::newRow("31 s before the end") << true << 29 << 29;
+    QTest::newRow("30 s before the end") << true << 30 << 0;
   }
   void resume() {
     QFETCH(bool, pcont);
