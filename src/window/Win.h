@@ -91,9 +91,11 @@ public:
   // Makes the player view's video surface agree with the video settings: a new one of the kind
   // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
   void Surface();
-  // Shows an error triple in the player area.
+  // Shows an error triple with the actions it offers (Retry, Redownload, Go to Exam); a dialog
+  // until the player view has its error overlay.
   void Fail(int code, int sub, const QString& text);
-  // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result.
+  // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result. Stored in
+  // the upload queue only, until the queue posts its rows.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
   // The body of a watched-ranges event: the media's 12 identifier bytes, then each range's
   // start and end as big-endian 16-bit numbers.
