@@ -411,7 +411,7 @@ void TestKivoPack::badFile_data() {
   QTest::newRow("seek, bad line") << QStringList{"seek"} << good << QByteArray("0 100 0\n1 x 2\n");
   QTest::newRow("seek, next out of range")
       << QStringList{"seek"} << good << QByteArray("4294967296 0 0\n");
-  QTest::newRow("play") << QStringList{"play"} << good << QByteArray();
+  QTest::newRow("play, header cut") << QStringList{"play"} << good.left(30) << QByteArray();
   QTest::newRow("unknown command") << QStringList{"frob"} << good << QByteArray();
 }
 
