@@ -75,16 +75,20 @@ void Decoder::Start(WMedia* content, const MediaItem& item) {
     q.addBindValue(item.id);
     if (q.exec() && q.next()) resume = q.value(0).toInt();
   }
+  const int ticket = ++issued;
   QMetaObject::invokeMethod(
       this,
       [=] {
-        START(content, item, settings, resume);
+        // A stop cancels every start made before it, also one still waiting in the queue:
+        // START clears the stop flag, so without this it would play after all.
+        if (ticket > cancelled) START(content, item, settings, resume);
         --pending;
       },
       Qt::QueuedConnection);
 }
 
 void Decoder::Stop() {
+  cancelled = issued.load();
   stop = true;
   player->Halt();
 }

@@ -121,6 +121,9 @@ private:
 
   QThread dlThread;
   std::atomic<int> pending{0};
+  // Starts made so far and the last of them a stop cancelled.
+  std::atomic<int> issued{0};
+  std::atomic<int> cancelled{0};
   std::atomic<bool> opened{false};
   bool afterSeek = false;
   int lastSecond = -1;

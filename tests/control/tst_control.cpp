@@ -170,9 +170,12 @@ private slots:
     QCOMPARE(win->content, c);
     QCOMPARE(win->media, c);
     QCOMPARE(win->decoder->Pending(), 2);
+    // One stop cancels the starts still waiting in the queue too: neither plays.
+    win->decoder->Stop();
     go = true;
-    // A start queued before a stop clears the stop flag when it begins: stop each in turn.
-    QTRY_VERIFY_WITH_TIMEOUT((win->decoder->Stop(), win->decoder->Pending() == 0), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    QVERIFY(!win->decoder->Opened());
+    QVERIFY(!win->decoder->player->running);
   }
 
   void resume_data() {
