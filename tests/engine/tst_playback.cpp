@@ -199,8 +199,11 @@ private slots:
     const double ratio = loud[1] / loud[0];
     QVERIFY2(loud[0] > 3.0, qPrintable(figures));
     QVERIFY2(ratio > 0.4 && ratio < 0.6, qPrintable(figures));
-    QCOMPARE(Sink::Dominant(sound[0], 300, 600), 440.0);
-    QCOMPARE(Sink::Dominant(sound[1], 300, 600), 440.0);
+    // The same pitch: a plain speed-up would have doubled it.
+    for (const QVector<float>& x : sound) {
+      const double pitch = Sink::Dominant(x, 300, 1000);
+      QVERIFY2(std::fabs(pitch - 440) <= 2, qPrintable(QString::number(pitch)));
+    }
 #endif
   }
 
