@@ -123,8 +123,11 @@ void Decoder::PreAud(int stream) {
 
   QAudioDeviceInfo device = Device(confs.adevice);
   const char* sampleFormat = "s16";
-  QAudioFormat format =
-      Output(device.preferredFormat(), confs, actx->ch_layout.nb_channels, &sampleFormat);
+  QAudioFormat preferred = device.preferredFormat();
+  // No device at all has no preferred rate: keep the stream's, so that the output itself
+  // reports the missing device (error 4, about the sound) instead of the graph failing.
+  if (preferred.sampleRate() <= 0) preferred.setSampleRate(actx->sample_rate);
+  QAudioFormat format = Output(preferred, confs, actx->ch_layout.nb_channels, &sampleFormat);
   AVFilterContext* aformat = Filter(agraph, "aformat", "aformat",
                                     QString("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c")
                                         .arg(format.sampleRate())
