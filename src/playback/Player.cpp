@@ -116,7 +116,8 @@ void Player::run() {
     AVFrame* frame = nullptr;
     {
       std::unique_lock<std::mutex> l(lock);
-      if (!playing && !skip) resume.wait(l);
+      // A loop, so that a spurious wake-up never lets a paused player take a frame.
+      while (!playing && !skip && running) resume.wait(l);
       if (queue.empty()) {
         if (!running) break;
         available.wait(l);

@@ -21,7 +21,8 @@ struct Engine {
   Engine() {
     decoder.moveToThread(&thread);
     thread.start(QThread::TimeCriticalPriority);
-    QObject::connect(&decoder, &Decoder::Paint, [this](AVFrame* f) {
+    // Queued to this thread, where the test reads the sizes.
+    QObject::connect(&decoder, &Decoder::Paint, &receiver, [this](AVFrame* f) {
       sizes << QSize(f->width, f->height);
       av_frame_free(&f);
     });
@@ -32,6 +33,7 @@ struct Engine {
     thread.quit();
     thread.wait();
   }
+  QObject receiver;
   Decoder decoder;
   QThread thread;
   QList<QSize> sizes;
