@@ -123,20 +123,20 @@ struct Engine {
   int end = -1;
 };
 
-// The sample specification PulseAudio reports for the streams playing into the sink.
+// The sample format PulseAudio reports for the streams playing into the sink.
 QStringList Streams() {
   QProcess p;
   p.start("pactl", {"list", "sink-inputs"});
   p.waitForFinished(5000);
-  QStringList specs;
-  QRegularExpression re("Sample Specification: (\\S+ \\S+ \\S+)");
+  QStringList formats;
+  QRegularExpression re("Sample \\w+: (\\S+ \\d+ch \\d+Hz)");
   auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
-  while (it.hasNext()) specs << it.next().captured(1);
-  return specs;
+  while (it.hasNext()) formats << it.next().captured(1);
+  return formats;
 }
 
 // What the device format is called there.
-QString Spec(const QAudioFormat& f) {
+QString PulseFormat(const QAudioFormat& f) {
   QString type = f.sampleType() == QAudioFormat::Float         ? "float32le"
                  : f.sampleType() == QAudioFormat::UnSignedInt ? "u8"
                  : f.sampleSize() == 32                        ? "s32le"
@@ -261,7 +261,7 @@ private slots:
     QTEST(f.channelCount(), "channels");
     QTEST(f.sampleSize(), "bits");
     if (rate) QCOMPARE(f.sampleRate(), rate);
-    QTRY_VERIFY_WITH_TIMEOUT(Streams().contains(Spec(f)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Streams().contains(PulseFormat(f)), 5000);
     QTest::qWait(1200);
     QVector<float> sound = sink.Stop();
     QVERIFY(e.errors.isEmpty());
