@@ -4,7 +4,6 @@
 
 #include "BuildConfig.h"
 #include "app/Main.h"
-#include "app/WDialog.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
@@ -152,13 +151,7 @@ void Win::CourseLoad(int code, int sub, const QString& text) {
   QApplication::processEvents();
   if (code != 0) {
     main->HideAll();
-    // Until the player view has its error overlay, the code reaches the user in a dialog.
-    if (code > 0)
-      (new WDialog(this))
-          ->Button(WDialog::tr("Close"), nullptr)
-          ->Message(text.isEmpty() ? tr("Unknown Error %1-%2.").arg(code).arg(sub)
-                                   : text.toHtmlEscaped(),
-                    true);
+    if (code > 0) Fail(code, sub, text);
     course = false;
   }
   unsetCursor();
