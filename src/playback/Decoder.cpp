@@ -128,6 +128,7 @@ void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings,
   stop = false;
   pos = 0;
   frames = 0;
+  decoded = 0;
   lastSecond = -1;
   duration = -1;
   Input(nullptr);
@@ -190,6 +191,7 @@ void Decoder::Loop(WMedia* content, int resume) {
     if (stop) return;
     if (r == AVERROR(EAGAIN)) continue;
     if (r == AVERROR_EOF) {
+      if (vctx) VideoEnd();
       Rewind();
       continue;
     }
@@ -252,7 +254,7 @@ void Decoder::Commands() {
 // The end of the media: play out what is queued, pause, and rewind to the start so that the
 // first picture waits there until the user plays again.
 void Decoder::Rewind() {
-  while (player->Queued() > 0 && player->running && !stop) QThread::msleep(50);
+  while (!player->Drained() && player->running && !stop) QThread::msleep(50);
   emit Playing(-2, false);
   if (player->running && !stop) player->playing = false;
   if (!seeking && opened) {
@@ -287,10 +289,21 @@ void Decoder::Audio() {
 
 void Decoder::Video() {
   if (avcodec_send_packet(vctx, packet) < 0 || avcodec_receive_frame(vctx, vframe) < 0) return;
+  Picture();
+}
+
+// The end of the stream: the pictures the decoder still holds back for reordering would
+// otherwise never be shown. The rewind's flush makes it usable again.
+void Decoder::VideoEnd() {
+  if (avcodec_send_packet(vctx, nullptr) < 0) return;
+  while (!stop && !seeking && avcodec_receive_frame(vctx, vframe) >= 0) Picture();
+}
+
+void Decoder::Picture() {
   double n = frames;
   frames = n + 1;
-  bool keep =
-      n == 0 || player->skip || !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Queued() < 4);
+  ++decoded;
+  bool keep = n == 0 || player->skip || !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Late());
   if (!keep) {
     av_frame_unref(vframe);
     return;

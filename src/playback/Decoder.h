@@ -97,6 +97,8 @@ public:
   std::atomic<int> pos{0};
   qint64 size = 0;
   std::atomic<int> duration{-1};
+  // Video frames decoded since the playback started, dropped ones included.
+  std::atomic<qint64> decoded{0};
   Player* player;
   Downloader* downloader;
 
@@ -116,6 +118,9 @@ private:
   void Commands();
   void Audio();
   void Video();
+  void VideoEnd();
+  // The drop rule, then the video graph, for the frame just decoded.
+  void Picture();
   void Rewind();
   void Free();
 

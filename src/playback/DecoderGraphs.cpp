@@ -121,9 +121,18 @@ void Decoder::PreAud(int stream) {
   AVFilterContext* avolume =
       Filter(agraph, "volume", "avolume", "volume=" + Number((confs.aamp + 1) * volume), 649, 650);
 
-  QAudioDeviceInfo device = Device(confs.adevice);
+  QAudioDeviceInfo device;
+  QAudioFormat preferred;
+  if (player->nullOutput) {
+    // No device to ask: the common 48 kHz 16-bit format, so the conversion work is real.
+    preferred.setSampleRate(48000);
+    preferred.setSampleType(QAudioFormat::SignedInt);
+    preferred.setSampleSize(16);
+  } else {
+    device = Device(confs.adevice);
+    preferred = device.preferredFormat();
+  }
   const char* sampleFormat = "s16";
-  QAudioFormat preferred = device.preferredFormat();
   // No device at all has no preferred rate: keep the stream's, so that the output itself
   // reports the missing device (error 4, about the sound) instead of the graph failing.
   if (preferred.sampleRate() <= 0) preferred.setSampleRate(actx->sample_rate);

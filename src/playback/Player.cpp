@@ -46,6 +46,15 @@ int Player::Queued() {
   return int(queue.size());
 }
 
+bool Player::Drained() {
+  std::unique_lock<std::mutex> l(lock);
+  return queue.empty() && !holding;
+}
+
+bool Player::Late() {
+  return !nullOutput && Queued() < 4;
+}
+
 void Player::Play() {
   std::unique_lock<std::mutex> l(lock);
   playing = true;
@@ -74,20 +83,43 @@ void Player::Halt() {
   Flush();
 }
 
+AVFrame* Player::Take() {
+  std::unique_lock<std::mutex> l(lock);
+  holding = false;
+  for (;;) {
+    // A loop, so that a spurious wake-up never lets a paused player take a frame.
+    while (!playing && !skip && running) resume.wait(l);
+    if (!running) return nullptr;
+    if (!queue.empty()) break;
+    available.wait(l);
+  }
+  AVFrame* frame = queue.front();
+  queue.pop_front();
+  holding = true;
+  space.notify_all();
+  return frame;
+}
+
 void Player::run() {
   skip = false;
+  samples = 0;
   const int frameBytes = format.bytesPerFrame();
-  QAudioOutput output(device, format);
-  output.setBufferSize(format.sampleRate() * frameBytes / 10);
-  QIODevice* sink = output.start();
-  const int period = qMax(output.periodSize(), frameBytes);
-  const int capacity = 2 * qMax(output.bufferSize(), period);
+  std::unique_ptr<QAudioOutput> output;
+  QIODevice* sink = nullptr;
+  int period = frameBytes;
+  if (!nullOutput) {
+    output = std::make_unique<QAudioOutput>(device, format);
+    output->setBufferSize(format.sampleRate() * frameBytes / 10);
+    sink = output->start();
+    period = qMax(output->periodSize(), frameBytes);
+  }
+  const int capacity = 2 * qMax(output ? output->bufferSize() : 0, period);
   std::unique_ptr<AVFifo, void (*)(AVFifo*)> fifo(av_fifo_alloc2(size_t(capacity), 1, 0),
                                                   [](AVFifo* f) { av_fifo_freep2(&f); });
   std::vector<char> chunk(static_cast<size_t>(period));
 
   auto fail = [&] {
-    QAudio::Error e = output.error();
+    QAudio::Error e = output->error();
     if (e == QAudio::NoError || e == QAudio::UnderrunError) return false;
     decoder->stop = true;
     Halt();
@@ -98,62 +130,48 @@ void Player::run() {
   auto drain = [&] {
     while (running && av_fifo_can_read(fifo.get()) >= size_t(period)) {
       av_fifo_read(fifo.get(), chunk.data(), size_t(period));
-      while (running && output.bytesFree() < period) {
+      while (running && output->bytesFree() < period) {
         if (fail()) return;
         QThread::msleep(3);
       }
-      if (running && sink) sink->write(chunk.data(), period);
+      if (!running) return;
+      sink->write(chunk.data(), period);
+      samples += period / frameBytes;
     }
   };
 
-  if (!sink || !fifo) {
+  if (output && (!sink || !fifo)) {
     decoder->stop = true;
-    QAudio::Error e = output.error() != QAudio::NoError ? output.error() : QAudio::OpenError;
+    QAudio::Error e = output->error() != QAudio::NoError ? output->error() : QAudio::OpenError;
     Halt();
     emit decoder->Error(4, int(e), QString());
   }
-  while (running) {
-    AVFrame* frame = nullptr;
-    {
-      std::unique_lock<std::mutex> l(lock);
-      // A loop, so that a spurious wake-up never lets a paused player take a frame.
-      while (!playing && !skip && running) resume.wait(l);
-      if (queue.empty()) {
-        if (!running) break;
-        available.wait(l);
-        if (queue.empty()) continue;
-      }
-      if (!running) break;
-      frame = queue.front();
-      queue.pop_front();
-      space.notify_all();
-    }
+  while (AVFrame* frame = Take()) {
     if (frame->width != 0) {
       emit decoder->Paint(frame);
       skip = false;
-      continue;
-    }
-    if (skip) {
+    } else if (skip) {
       av_frame_free(&frame);
-      continue;
-    }
-    if (fail()) {
+    } else if (!output) {
+      samples += frame->nb_samples;
+      av_frame_free(&frame);
+    } else if (fail()) {
       av_frame_free(&frame);
       break;
+    } else {
+      // A frame longer than the FIFO's free room goes in pieces, draining whole periods
+      // between them, so no sound is dropped and the FIFO never overflows.
+      const uint8_t* data = frame->data[0];
+      size_t left = size_t(frame->nb_samples) * size_t(frameBytes);
+      while (left > 0 && running) {
+        size_t n = qMin(left, av_fifo_can_write(fifo.get()));
+        if (n > 0) av_fifo_write(fifo.get(), data, n);
+        data += n;
+        left -= n;
+        drain();
+      }
+      av_frame_free(&frame);
     }
-    // A frame longer than the FIFO's free room goes in pieces, draining whole periods between
-    // them, so no sound is dropped and the FIFO never overflows.
-    const uint8_t* data = frame->data[0];
-    size_t left = size_t(frame->nb_samples) * size_t(frameBytes);
-    while (left > 0 && running) {
-      size_t room = av_fifo_can_write(fifo.get());
-      size_t n = qMin(left, room);
-      if (n > 0) av_fifo_write(fifo.get(), data, n);
-      data += n;
-      left -= n;
-      drain();
-    }
-    av_frame_free(&frame);
   }
-  output.stop();
+  if (output) output->stop();
 }

@@ -31,6 +31,11 @@ public:
   void Flush();
   // Frames waiting in the queue.
   int Queued();
+  // Whether the pictures fall behind the sound: fewer than 4 frames wait. Without a device
+  // nothing keeps time, so nothing is late.
+  bool Late();
+  // Nothing queued and no frame in hand: everything pushed has been released.
+  bool Drained();
 
   void Play();
   void Pause();
@@ -42,6 +47,10 @@ public:
   std::atomic<bool> running{false};
   std::atomic<bool> playing{false};
   std::atomic<bool> skip{false};
+  // Set before a playback starts: no audio device; sound is taken as fast as it comes.
+  std::atomic<bool> nullOutput{false};
+  // Sample frames written to the output since the playback started.
+  std::atomic<qint64> samples{0};
   QAudioFormat format;
   QAudioDeviceInfo device;
 
@@ -49,6 +58,8 @@ protected:
   void run() override;
 
 private:
+  // The next frame in its turn; null once halted.
+  AVFrame* Take();
   Decoder* decoder;
   // std primitives rather than Qt's, so that ThreadSanitizer sees every hand-over.
   std::mutex lock;
@@ -56,4 +67,5 @@ private:
   std::condition_variable space;
   std::condition_variable resume;
   std::deque<AVFrame*> queue;
+  bool holding = false;  // the loop has taken a frame and not yet come back for the next
 };

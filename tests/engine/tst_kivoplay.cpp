@@ -1,5 +1,6 @@
-// `kivo play`: the built tool plays the generated clips through the real engine into the
-// PulseAudio null sink and reports what it played.
+// `kivo play`: the built tool plays the generated clips through the real engine, without a
+// device (where the counts are exact) and into the PulseAudio null sink, and reports what it
+// played in its one closing line.
 #include "Sink.h"
 
 #include <QProcess>
@@ -7,10 +8,56 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QByteArray out;
+  QString err;
+};
+
+Outcome Run(const QStringList& args) {
+  QProcess p;
+  p.start(KIVO_TOOL, QStringList{"play"} + args);
+  Outcome o;
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return o;
+  o.status = p.exitCode();
+  o.out = p.readAllStandardOutput();
+  o.err = QString::fromUtf8(p.readAllStandardError());
+  return o;
+}
+
+struct Line {
+  bool ok = false;
+  qint64 frames = 0, painted = 0, samples = 0;
+  double seconds = 0;
+  QString error;
+};
+
+Line Parse(const QByteArray& out) {
+  static const QRegularExpression re(
+      "^video_frames=(\\d+) painted=(\\d+) audio_samples=(\\d+) seconds=(\\d+\\.\\d{3}) "
+      "error=(-?\\d+/-?\\d+)\\n$");
+  Line l;
+  auto m = re.match(QString::fromUtf8(out));
+  if (!m.hasMatch()) return l;
+  l.ok = true;
+  l.frames = m.captured(1).toLongLong();
+  l.painted = m.captured(2).toLongLong();
+  l.samples = m.captured(3).toLongLong();
+  l.seconds = m.captured(4).toDouble();
+  l.error = m.captured(5);
+  return l;
+}
+
+}  // namespace
+
 class TestKivoPlay : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
+  const QString av = KIVO_MEDIA "/av.kivo", ogop = KIVO_MEDIA "/ogop.kivo",
+                a = KIVO_MEDIA "/a.kivo";
 
 private slots:
   void initTestCase() {
@@ -19,83 +66,110 @@ private slots:
     junk.write(QByteArray(200000, 'z'));
   }
 
-  void play_data() {
+  // Without a device nothing is late, so the counts follow from the media and the speed
+  // alone. av.kivo and ogop.kivo: 4 s, 100 pictures (the last ones held back by the
+  // decoder for reordering included); a.kivo: 3 s of sound.
+  void null_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QList<int>>("seconds");  // the second= lines
-    QTest::addColumn<int>("least");           // pictures painted, at least
-    QTest::addColumn<int>("most");            // and at most
-    const QString av = KIVO_MEDIA "/av.kivo", a = KIVO_MEDIA "/a.kivo";
-    // av.kivo: 4 s, 100 pictures; a.kivo: 3 s of sound.
-    QTest::newRow("video") << QStringList{av} << QList<int>{0, 1, 2, 3} << 80 << 100;
-    QTest::newRow("sound only") << QStringList{a} << QList<int>{0, 1, 2} << 0 << 0;
-    QTest::newRow("tempo 2") << QStringList{av, "--tempo", "2"} << QList<int>{0, 1, 2, 3} << 30
-                             << 65;
-    QTest::newRow("scaled") << QStringList{av, "--size", "1280x720", "--volume", "0.5"}
-                            << QList<int>{0, 1, 2, 3} << 80 << 100;
-    // The sound's packet at or before 2 s starts at 1.99 s.
-    QTest::newRow("seek") << QStringList{"--seek", "2", a} << QList<int>{1, 2} << 0 << 0;
-    QTest::newRow("for 2 seconds")
-        << QStringList{av, "--seconds", "2"} << QList<int>{0, 1} << 20 << 60;
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("painted");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("video") << QStringList{av} << 100 << 100 << 4.0;
+    QTest::newRow("open GOP") << QStringList{ogop} << 100 << 100 << 4.0;
+    // The first picture is always kept, then every second one.
+    QTest::newRow("speed 2") << QStringList{av, "--speed", "2"} << 100 << 51 << 2.0;
+    QTest::newRow("speed 1.5") << QStringList{av, "--speed", "1.5"} << 100 << 67 << 2.67;
+    QTest::newRow("speed 0.5") << QStringList{av, "--speed", "0.5", "--volume", "3"} << 100
+                               << 100 << 8.0;
+    QTest::newRow("sound only") << QStringList{a} << 0 << 0 << 3.0;
+    // The seek point nearest 2 s is near 1.95 s.
+    QTest::newRow("seek") << QStringList{av, "--seek", "2"} << 50 << 50 << 2.0;
+    // Begins at 0, back to 0 after a second, then forward to the seek point after 0, near
+    // 1 s: 25 + 25 + 75 pictures.
+    QTest::newRow("seeks") << QStringList{av, "--seek", "0", "--seek", "0:1", "--seek", "0:16"}
+                           << 125 << 125 << 5.0;
+    QTest::newRow("sound only, seek") << QStringList{a, "--seek", "2"} << 0 << 0 << 1.0;
   }
-  void play() {
+  void null() {
     QFETCH(QStringList, args);
-    QFETCH(QList<int>, seconds);
+    QFETCH(int, frames);
+    QFETCH(int, painted);
+    QFETCH(double, seconds);
+    const Outcome o = Run(args << "--null");
+    QVERIFY2(o.status == 0 && o.err.isEmpty(), qPrintable(o.err));
+    const Line l = Parse(o.out);
+    QVERIFY2(l.ok, o.out.constData());
+    QCOMPARE(l.error, QString("0/0"));
+    QCOMPARE(l.frames, qint64(frames));
+    QCOMPARE(l.painted, qint64(painted));
+    // atempo keeps a little of the sound back at the end, more at low speeds.
+    QVERIFY2(std::abs(l.seconds - seconds) < 0.1, o.out.constData());
+    QVERIFY(std::abs(l.samples / 48000.0 - l.seconds) <= 0.0005);
+  }
+
+  // Into the null sink at the device's pace: the start may drop a few late pictures.
+  void device_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("video") << QStringList{av} << 100 << 85 << 100 << 4.0;
+    QTest::newRow("speed 2") << QStringList{av, "--speed", "2"} << 100 << 40 << 51 << 2.0;
+    QTest::newRow("sound only") << QStringList{a} << 0 << 0 << 0 << 3.0;
+  }
+  void device() {
+    QFETCH(QStringList, args);
+    QFETCH(int, frames);
     QFETCH(int, least);
     QFETCH(int, most);
+    QFETCH(double, seconds);
     if (!Sink::Available()) QSKIP("no PulseAudio server");
-    QProcess p;
-    p.start(KIVO_TOOL, QStringList{"play"} + args);
-    QVERIFY(p.waitForFinished(60000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
-    QVERIFY2(err.isEmpty(), qPrintable(err));
-
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
-    QCOMPARE(lines.takeLast(), QString());
-    QRegularExpression second("^second=(\\d+) frames=(\\d+)$"),
-        end("^end frames=(\\d+) seconds=(\\d+)$");
-    auto last = end.match(lines.takeLast());
-    QVERIFY(last.hasMatch());
-    QList<int> got;
-    int frames = 0;
-    for (const QString& line : lines) {
-      auto m = second.match(line);
-      QVERIFY2(m.hasMatch(), qPrintable(line));
-      got << m.captured(1).toInt();
-      QVERIFY(m.captured(2).toInt() >= frames);
-      frames = m.captured(2).toInt();
-    }
-    QCOMPARE(got, seconds);
-    QCOMPARE(last.captured(2).toInt(), seconds.size());
-    const int painted = last.captured(1).toInt();
-    QVERIFY(painted >= frames);
-    QVERIFY2(painted >= least && painted <= most, qPrintable(QString::number(painted)));
+    const Outcome o = Run(args);
+    QVERIFY2(o.status == 0 && o.err.isEmpty(), qPrintable(o.err));
+    const Line l = Parse(o.out);
+    QVERIFY2(l.ok, o.out.constData());
+    QCOMPARE(l.error, QString("0/0"));
+    QCOMPARE(l.frames, qint64(frames));
+    QVERIFY2(l.painted >= least && l.painted <= most, o.out.constData());
+    // Whole device periods only: the last part of one may stay unwritten.
+    QVERIFY2(l.seconds <= seconds + 0.01 && l.seconds > seconds - 0.1, o.out.constData());
   }
 
-  // Errors: one line on standard error, nothing on standard output, exit status 1.
+  // A playback error: the line with the engine's code, the reason on standard error, exit
+  // status 1.
+  void playbackError() {
+    const Outcome o = Run({dir.filePath("junk.kivo"), "--null"});
+    QCOMPARE(o.status, 1);
+    const Line l = Parse(o.out);
+    QVERIFY2(l.ok, o.out.constData());
+    QVERIFY2(l.error.startsWith("602/-"), qPrintable(l.error));
+    QCOMPARE(l.frames + l.painted + l.samples, qint64(0));
+    QVERIFY2(o.err.startsWith("kivo: ") && o.err.contains("playback error 602/") &&
+                 o.err.count('\n') == 1,
+             qPrintable(o.err));
+  }
+
+  // Unusable arguments or file: one line on standard error, nothing on standard output.
   void fails_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << QStringList{dir.filePath("none.kivo")} << "no such file";
-    QTest::newRow("not a kivo file")
-        << QStringList{dir.filePath("junk.kivo")} << "playback error 602/";
-    QTest::newRow("no file") << QStringList{"--tempo", "2"} << "FILE is missing";
-    QTest::newRow("tempo out of range")
-        << QStringList{KIVO_MEDIA "/a.kivo", "--tempo", "0.2"} << "--tempo";
-    QTest::newRow("bad seek mode")
-        << QStringList{KIVO_MEDIA "/a.kivo", "--seek", "1:2"} << "--seek";
-    QTest::newRow("unknown option")
-        << QStringList{KIVO_MEDIA "/a.kivo", "--speed", "2"} << "unknown option --speed";
+    QTest::newRow("no file") << QStringList{"--speed", "2"} << "FILE is missing";
+    QTest::newRow("two files") << QStringList{a, av} << "one FILE only";
+    QTest::newRow("speed out of range") << QStringList{a, "--speed", "0.2"} << "--speed";
+    QTest::newRow("volume out of range") << QStringList{a, "--volume", "11"} << "--volume";
+    QTest::newRow("bad seek mode") << QStringList{a, "--seek", "1:2"} << "--seek";
+    QTest::newRow("seek without value") << QStringList{a, "--seek"} << "needs a value";
+    QTest::newRow("unknown option") << QStringList{a, "--tempo", "2"} << "unknown option --tempo";
   }
   void fails() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    QProcess p;
-    p.start(KIVO_TOOL, QStringList{"play"} + args);
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(p.readAllStandardOutput(), QByteArray());
-    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split('\n');
+    const Outcome o = Run(args);
+    QCOMPARE(o.status, 1);
+    QCOMPARE(o.out, QByteArray());
+    const QStringList err = o.err.split('\n');
     QCOMPARE(err.size(), 2);
     QVERIFY2(err[0].startsWith("kivo: ") && err[0].contains(message), qPrintable(err[0]));
   }
@@ -105,7 +179,8 @@ private slots:
     p.start(KIVO_TOOL, {"play", "--help"});
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY(p.readAllStandardOutput().contains("end frames=N seconds=M"));
+    QVERIFY(p.readAllStandardOutput().contains(
+        "video_frames=N painted=N audio_samples=N seconds=S error=CODE/SUB"));
   }
 };
 

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 
 extern "C" {
@@ -23,26 +24,35 @@ extern "C" {
 }
 
 const char* const Play::kHelp =
-    "usage: kivo play FILE [--seconds N] [--tempo X] [--volume V] [--seek S[:MODE]]\n"
-    "                      [--size WxH]\n"
+    "usage: kivo play FILE [--speed S] [--volume V] [--seek SECONDS[:MODE]]... [--null]\n"
     "\n"
-    "Plays a complete kivo file through the player's engine without a window: sound to the\n"
-    "default audio output, pictures through the painter surface's scaling and conversion.\n"
+    "Plays a complete kivo file to its end through the player's engine without a window:\n"
+    "sound to the default audio output, pictures through the painter surface's scaling and\n"
+    "conversion into a 1280x720 surface.\n"
     "\n"
-    "  --seconds N    stop once the playback reaches N seconds past where it began\n"
-    "  --tempo X      speed, 0.5 to 100 (the pitch is kept; pictures are dropped above 1)\n"
+    "  --speed S      0.5 to 100 (the pitch is kept; pictures are dropped above 1)\n"
     "  --volume V     volume factor, 0 to 10\n"
-    "  --seek S       begin at second S; MODE 0 nearest seek point (default), 1 backward,\n"
-    "                 16 forward\n"
-    "  --size WxH     surface size in pixels (default 0x0: the picture's own size); the\n"
-    "                 picture is scaled to fit it, keeping its aspect ratio\n"
+    "  --seek SECONDS[:MODE]\n"
+    "                 a seek to the whole second SECONDS; MODE 0 nearest seek point\n"
+    "                 (default), 1 backward, 16 forward. The first seek is made before\n"
+    "                 anything plays, each further one once the playback has moved on to\n"
+    "                 another second after the previous seek landed; seeks still waiting\n"
+    "                 when the media ends are not made.\n"
+    "  --null         no audio device: decode and filter as fast as possible, the sound\n"
+    "                 converted to 48000 Hz 16-bit and thrown away. Without a device\n"
+    "                 nothing falls behind, so only the speed drops pictures.\n"
     "\n"
-    "Output, one line per second of media as the decoder enters it, then one at the end:\n"
-    "  second=S frames=N        N: pictures painted so far\n"
-    "  end frames=N seconds=M   M: seconds of media played (the second= lines)\n"
-    "Errors: one line on standard error (the engine's error code/sub-code), exit status 1.\n"
-    "FILE is opened for reading and writing, as the player opens its cache files; nothing\n"
-    "is written to it.\n";
+    "Output, one line at the end:\n"
+    "  video_frames=N painted=N audio_samples=N seconds=S error=CODE/SUB\n"
+    "video_frames: video frames decoded (dropped ones included); painted: pictures\n"
+    "released for painting; audio_samples: sample frames written to the output; seconds:\n"
+    "their duration at the output's rate; error: the engine's error code and sub-code that\n"
+    "ended the playback, 0/0 when it played to the end.\n"
+    "\n"
+    "Exit status 0 after a playback to the end; 1 after a playback error (the line, then\n"
+    "the error explained on standard error) or when the arguments or FILE are unusable\n"
+    "(only a line on standard error). FILE is opened for reading and writing, as the\n"
+    "player opens its cache files; nothing is written to it.\n";
 
 namespace {
 
@@ -62,16 +72,18 @@ bool Real(const QString& text, double lo, double hi, double& value) {
   return true;
 }
 
-void Line(const char* format, int a, int b) {
-  std::printf(format, a, b);
-  std::fflush(stdout);
-}
+// How long the device takes to play out what it holds: its 100 ms buffer and the FIFO.
+constexpr int kTail = 300;
 
 }  // namespace
 
 QString Play::Parse(const QStringList& args, Options& o) {
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (a == "--null") {
+      o.null = true;
+      continue;
+    }
     if (!a.startsWith("--")) {
       if (!o.file.isEmpty()) return "one FILE only";
       o.file = a;
@@ -79,22 +91,17 @@ QString Play::Parse(const QStringList& args, Options& o) {
     }
     if (i + 1 == args.size()) return a + " needs a value";
     const QString v = args[++i];
-    if (a == "--seconds") {
-      if (!Int(v, 1, 1 << 30, o.seconds)) return "--seconds: a whole number of seconds, 1 or more";
-    } else if (a == "--tempo") {
-      if (!Real(v, 0.5, 100, o.tempo)) return "--tempo: a number from 0.5 to 100";
+    if (a == "--speed") {
+      if (!Real(v, 0.5, 100, o.speed)) return "--speed: a number from 0.5 to 100";
     } else if (a == "--volume") {
       if (!Real(v, 0, 10, o.volume)) return "--volume: a number from 0 to 10";
     } else if (a == "--seek") {
       const QStringList p = v.split(':');
-      if (p.size() > 2 || !Int(p[0], 0, 1 << 30, o.seek) ||
-          (p.size() == 2 &&
-           (!Int(p[1], 0, 16, o.mode) || (o.mode != 0 && o.mode != 1 && o.mode != 16))))
-        return "--seek: S or S:MODE, S whole seconds, MODE 0, 1 or 16";
-    } else if (a == "--size") {
-      const QStringList p = v.split('x');
-      if (p.size() != 2 || !Int(p[0], 0, 16384, o.width) || !Int(p[1], 0, 16384, o.height))
-        return "--size: WxH, each 0 to 16384";
+      Seek s{0, 0};
+      if (p.size() > 2 || !Int(p[0], 0, 1 << 30, s.second) ||
+          (p.size() == 2 && (!Int(p[1], 0, 16, s.mode) || (s.mode != 0 && s.mode != 1 && s.mode != 16))))
+        return "--seek: SECONDS or SECONDS:MODE, whole seconds, MODE 0, 1 or 16";
+      o.seeks << s;
     } else {
       return "unknown option " + a;
     }
@@ -103,99 +110,106 @@ QString Play::Parse(const QStringList& args, Options& o) {
   return {};
 }
 
-int Play::Run(const Options& o) {
-  auto fail = [&](const QString& why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "kivo: %s: %s\n", qPrintable(o.file), qPrintable(why));
-    return 1;
-  };
+Play::Result Play::Run(const Options& o, QString& why) {
+  Result res;
   const QFileInfo in(o.file);
-  if (!in.isFile()) return fail("no such file");
-
+  if (!in.isFile()) {
+    why = "no such file";
+    return res;
+  }
   // The file as the complete cache file of a content: a link in a private course folder.
   QTemporaryDir course;
-  if (!course.isValid()) return fail("cannot make a temporary folder: " + course.errorString());
+  if (!course.isValid()) {
+    why = "cannot make a temporary folder: " + course.errorString();
+    return res;
+  }
   MediaItem item;
   item.id = QByteArray(12, '\0');
   item.size[0] = in.size();
   const QString link = course.filePath(MediaItem::File(item.Name(false)));
-  if (!QFile::link(in.absoluteFilePath(), link)) return fail("cannot link it into " + link);
+  if (!QFile::link(in.absoluteFilePath(), link)) {
+    why = "cannot link it into " + link;
+    return res;
+  }
 
   // The default settings, in memory only: the user's database is never opened.
   Configs settings;
   settings.pcont = false;
   CONFS = &settings;
-
   qRegisterMetaType<AVFrame*>("AVFrame*");
-  int status = 0;
   {
     Decoder decoder;
     QThread thread;
     decoder.moveToThread(&thread);
     thread.start(QThread::TimeCriticalPriority);
     decoder.folder = QDir(course.path());
-    decoder.Size(o.width, o.height);
-    decoder.Tempo(o.tempo);
+    decoder.Size(1280, 720);
+    decoder.Tempo(o.speed);
     decoder.Volume(o.volume);
+    decoder.player->nullOutput = o.null;
 
-    QObject receiver;  // the GUI thread's end of the queued signals, as in the window
+    QObject receiver;  // this thread's end of the queued signals
     QEventLoop loop;
-    int painted = 0;
-    int first = -1;
-    int seconds = 0;
-    bool ended = false;
-    auto finish = [&](int code) {
-      if (ended) return;
-      ended = true;
-      loop.exit(code);
+    std::atomic<bool> ended{false};
+    std::atomic<qint64> painted{0};
+    // Decoder thread only: the seeks are made there, in the playback's own order, so
+    // a run without a device is the same every time.
+    int next = 0;
+    int landed = -1;
+    auto seek = [&] {
+      if (next == o.seeks.size()) return;
+      if (decoder.SeekTo(o.seeks[next].second, o.seeks[next].mode)) {
+        ++next;
+        decoder.player->Flush();  // as the window does
+      }
     };
-
-    // Runs on the decoder thread before the first packet is read, so the playback begins
-    // at the seek target.
+    QObject::connect(&decoder, &Decoder::Started, &decoder, [&] { seek(); },
+                     Qt::DirectConnection);
     QObject::connect(
-        &decoder, &Decoder::Started, &decoder,
-        [&](WMedia*, int, int) {
-          if (o.seek >= 0) decoder.SeekTo(o.seek, o.mode);
+        &decoder, &Decoder::Playing, &decoder,
+        [&](int second, bool afterSeek) {
+          if (second == -2) {
+            if (ended.exchange(true)) return;
+            // The rewind decodes the first pictures again; they are not part of the playback.
+            res.videoFrames = decoder.decoded;
+            // The device plays out what it holds meanwhile.
+            QMetaObject::invokeMethod(
+                &receiver, [&] { QTimer::singleShot(o.null ? 0 : kTail, &loop, &QEventLoop::quit); },
+                Qt::QueuedConnection);
+          } else if (afterSeek) {
+            landed = second;
+          } else if (second >= 0 && landed >= 0 && second != landed) {
+            landed = -1;
+            seek();
+          }
         },
         Qt::DirectConnection);
-    QObject::connect(&decoder, &Decoder::Paint, &receiver, [&](AVFrame* frame) {
-      if (!ended) ++painted;
-      av_frame_free(&frame);
-    });
-    QObject::connect(&decoder, &Decoder::Playing, &receiver, [&](int second, bool) {
-      if (ended || second == -1) return;
-      if (second == -2) {
-        Line("end frames=%d seconds=%d\n", painted, seconds);
-        // The player pauses at the end; what the device still holds plays out meanwhile.
-        ended = true;
-        QTimer::singleShot(300, &loop, [&] { loop.exit(0); });
-        return;
-      }
-      if (first < 0) first = second;
-      if (o.seconds > 0 && second >= first + o.seconds) {
-        Line("end frames=%d seconds=%d\n", painted, seconds);
-        finish(0);
-        return;
-      }
-      ++seconds;
-      Line("second=%d frames=%d\n", second, painted);
-    });
+    // Released pictures are counted where they are released; the rewound first picture
+    // that waits at the end is not part of the playback.
+    QObject::connect(
+        &decoder, &Decoder::Paint, &decoder,
+        [&](AVFrame* frame) {
+          if (!ended) ++painted;
+          av_frame_free(&frame);
+        },
+        Qt::DirectConnection);
     QObject::connect(&decoder, &Decoder::Error, &receiver,
                      [&](int code, int sub, const QString& text) {
-                       if (ended) return;
-                       QString why = QString("playback error %1/%2").arg(code).arg(sub);
+                       if (ended.exchange(true)) return;
+                       res.code = code;
+                       res.sub = sub;
+                       why = QString("playback error %1/%2").arg(code).arg(sub);
                        if (sub < 0) {
                          char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
                          av_strerror(sub, buf, sizeof buf);
                          why += QString(" (%1)").arg(buf);
                        }
                        if (!text.isEmpty()) why += ": " + text;
-                       fail(why);
-                       finish(1);
+                       loop.quit();
                      });
 
     decoder.Start(nullptr, item);
-    status = loop.exec();
+    loop.exec();
 
     decoder.Stop();
     while (decoder.Pending() > 0) {
@@ -205,11 +219,23 @@ int Play::Run(const Options& o) {
     thread.quit();
     thread.wait();
     decoder.player->wait();
-    // Pictures still on their way are freed by their receiver.
     QCoreApplication::sendPostedEvents(&receiver);
+    if (res.code != 0) res.videoFrames = decoder.decoded;
+    res.painted = painted;
+    res.samples = decoder.player->samples;
+    res.rate = decoder.player->format.sampleRate();
   }
   CONFS = nullptr;
-  return status;
+  if (res.code == 0) why.clear();
+  return res;
+}
+
+QString Play::Line(const Result& r) {
+  return QString::asprintf("video_frames=%lld painted=%lld audio_samples=%lld seconds=%.3f "
+                           "error=%d/%d\n",
+                           static_cast<long long>(r.videoFrames), static_cast<long long>(r.painted),
+                           static_cast<long long>(r.samples),
+                           r.rate > 0 ? double(r.samples) / r.rate : 0.0, r.code, r.sub);
 }
 
 int Play::Main(int argc, char** argv) {
@@ -231,5 +257,14 @@ int Play::Main(int argc, char** argv) {
     std::fprintf(stderr, "kivo: play: %s (kivo play --help)\n", qPrintable(why));
     return 1;
   }
-  return Run(o);
+  const Result r = Run(o, why);
+  if (r.code == 0 && !why.isEmpty()) {
+    std::fprintf(stderr, "kivo: %s: %s\n", qPrintable(o.file), qPrintable(why));
+    return 1;
+  }
+  std::fputs(qPrintable(Line(r)), stdout);
+  std::fflush(stdout);
+  if (r.code == 0) return 0;
+  std::fprintf(stderr, "kivo: %s: %s\n", qPrintable(o.file), qPrintable(why));
+  return 1;
 }
