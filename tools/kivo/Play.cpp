@@ -152,6 +152,8 @@ Play::Result Play::Run(const Options& o, QString& why) {
     QEventLoop loop;
     std::atomic<bool> ended{false};
     std::atomic<qint64> painted{0};
+    std::atomic<qint64> decodedAtEnd{-1};
+    std::atomic<int> rate{0};
     // Decoder thread only: the seeks are made there, in the playback's own order, so
     // a run without a device is the same every time.
     int next = 0;
@@ -163,15 +165,22 @@ Play::Result Play::Run(const Options& o, QString& why) {
         decoder.player->Flush();  // as the window does
       }
     };
-    QObject::connect(&decoder, &Decoder::Started, &decoder, [&] { seek(); },
-                     Qt::DirectConnection);
+    // The values this thread reads at the end pass through atomics: Qt's thread joins are
+    // invisible to ThreadSanitizer.
+    QObject::connect(
+        &decoder, &Decoder::Started, &decoder,
+        [&] {
+          rate = decoder.player->format.sampleRate();
+          seek();
+        },
+        Qt::DirectConnection);
     QObject::connect(
         &decoder, &Decoder::Playing, &decoder,
         [&](int second, bool afterSeek) {
           if (second == -2) {
             if (ended.exchange(true)) return;
             // The rewind decodes the first pictures again; they are not part of the playback.
-            res.videoFrames = decoder.decoded;
+            decodedAtEnd = decoder.decoded.load();
             // The device plays out what it holds meanwhile.
             QMetaObject::invokeMethod(
                 &receiver, [&] { QTimer::singleShot(o.null ? 0 : kTail, &loop, &QEventLoop::quit); },
@@ -220,10 +229,10 @@ Play::Result Play::Run(const Options& o, QString& why) {
     thread.wait();
     decoder.player->wait();
     QCoreApplication::sendPostedEvents(&receiver);
-    if (res.code != 0) res.videoFrames = decoder.decoded;
+    res.videoFrames = decodedAtEnd >= 0 ? decodedAtEnd.load() : decoder.decoded.load();
     res.painted = painted;
     res.samples = decoder.player->samples;
-    res.rate = decoder.player->format.sampleRate();
+    res.rate = rate;
   }
   CONFS = nullptr;
   if (res.code == 0) why.clear();
