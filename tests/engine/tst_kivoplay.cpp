@@ -136,6 +136,39 @@ private slots:
     QVERIFY2(l.seconds <= seconds + 0.01 && l.seconds > seconds - 0.1, o.out.constData());
   }
 
+  // The Big Buck Bunny excerpt, packed: every picture decoded and released, the whole
+  // minute of sound; at speed 2 the first picture and then every second one.
+  void realMedia() {
+    const QString mp4 = SHARED_MEDIA "/bbb-640x360-60s.mp4";
+    if (!QFile::exists(mp4)) QSKIP("real media not present");
+    const QString kivo = dir.filePath("bbb.kivo");
+    QProcess p;
+    p.start(KIVO_TOOL, {"pack", mp4, kivo});
+    QVERIFY(p.waitForFinished(120000) && p.exitCode() == 0);
+    p.start(KIVO_TOOL, {"info", kivo});
+    QVERIFY(p.waitForFinished(10000) && p.exitCode() == 0);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const auto nv = QRegularExpression("nv=(\\d+)").match(info);
+    const auto duration = QRegularExpression("duration_s=(\\d+)").match(info);
+    QVERIFY(nv.hasMatch() && duration.hasMatch());
+    const qint64 pictures = nv.captured(1).toLongLong();
+    QVERIFY(pictures > 1000);
+
+    Outcome o = Run({kivo, "--null"});
+    QVERIFY2(o.status == 0 && o.err.isEmpty(), qPrintable(o.err));
+    Line l = Parse(o.out);
+    QVERIFY2(l.ok && l.error == "0/0", o.out.constData());
+    QCOMPARE(l.frames, pictures);
+    QCOMPARE(l.painted, pictures);
+    QVERIFY2(std::abs(l.seconds - duration.captured(1).toInt()) < 1.0, o.out.constData());
+
+    o = Run({kivo, "--null", "--speed", "2"});
+    l = Parse(o.out);
+    QVERIFY2(o.status == 0 && l.ok, o.out.constData());
+    QCOMPARE(l.frames, pictures);
+    QCOMPARE(l.painted, 1 + pictures / 2);
+  }
+
   // A playback error: the line with the engine's code, the reason on standard error, exit
   // status 1.
   void playbackError() {
