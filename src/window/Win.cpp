@@ -58,6 +58,7 @@ Win::Win() {
   QFont font("kvfont", 100);
   const int avg = std::max(QFontMetrics(font).averageCharWidth(), 1);
   font.setPointSize(int(std::floor(7800.0 / avg)));
+  delete fmetrics;  // a window made again (tests) measures again
   fmetrics = new QFontMetrics(font);
 
   grid = new QGridLayout(this);
@@ -153,6 +154,9 @@ Win::~Win() {
   dthread->quit();
   while (!dthread->wait(100)) decoder->Stop();
   delete decoder;
+  // Pictures still on their way belong to the player view: delivered now, they are freed
+  // there instead of being lost with the event queue.
+  QCoreApplication::sendPostedEvents(main, QEvent::MetaCall);
 }
 
 bool Win::DbError(const QSqlError& err) {
