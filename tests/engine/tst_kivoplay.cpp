@@ -79,8 +79,8 @@ private slots:
     // The first picture is always kept, then every second one.
     QTest::newRow("speed 2") << QStringList{av, "--speed", "2"} << 100 << 51 << 2.0;
     QTest::newRow("speed 1.5") << QStringList{av, "--speed", "1.5"} << 100 << 67 << 2.67;
-    QTest::newRow("speed 0.5") << QStringList{av, "--speed", "0.5", "--volume", "3"} << 100
-                               << 100 << 8.0;
+    QTest::newRow("speed 0.5") << QStringList{av, "--speed", "0.5", "--volume", "3"} << 100 << 100
+                               << 8.0;
     QTest::newRow("sound only") << QStringList{a} << 0 << 0 << 3.0;
     // The seek point nearest 2 s is near 1.95 s.
     QTest::newRow("seek") << QStringList{av, "--seek", "2"} << 50 << 50 << 2.0;

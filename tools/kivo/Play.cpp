@@ -99,7 +99,8 @@ QString Play::Parse(const QStringList& args, Options& o) {
       const QStringList p = v.split(':');
       Seek s{0, 0};
       if (p.size() > 2 || !Int(p[0], 0, 1 << 30, s.second) ||
-          (p.size() == 2 && (!Int(p[1], 0, 16, s.mode) || (s.mode != 0 && s.mode != 1 && s.mode != 16))))
+          (p.size() == 2 &&
+           (!Int(p[1], 0, 16, s.mode) || (s.mode != 0 && s.mode != 1 && s.mode != 16))))
         return "--seek: SECONDS or SECONDS:MODE, whole seconds, MODE 0, 1 or 16";
       o.seeks << s;
     } else {
@@ -183,7 +184,8 @@ Play::Result Play::Run(const Options& o, QString& why) {
             decodedAtEnd = decoder.decoded.load();
             // The device plays out what it holds meanwhile.
             QMetaObject::invokeMethod(
-                &receiver, [&] { QTimer::singleShot(o.null ? 0 : kTail, &loop, &QEventLoop::quit); },
+                &receiver,
+                [&] { QTimer::singleShot(o.null ? 0 : kTail, &loop, &QEventLoop::quit); },
                 Qt::QueuedConnection);
           } else if (afterSeek) {
             landed = second;
@@ -235,16 +237,16 @@ Play::Result Play::Run(const Options& o, QString& why) {
     res.rate = rate;
   }
   CONFS = nullptr;
-  if (res.code == 0) why.clear();
   return res;
 }
 
 QString Play::Line(const Result& r) {
-  return QString::asprintf("video_frames=%lld painted=%lld audio_samples=%lld seconds=%.3f "
-                           "error=%d/%d\n",
-                           static_cast<long long>(r.videoFrames), static_cast<long long>(r.painted),
-                           static_cast<long long>(r.samples),
-                           r.rate > 0 ? double(r.samples) / r.rate : 0.0, r.code, r.sub);
+  return QString::asprintf(
+      "video_frames=%lld painted=%lld audio_samples=%lld seconds=%.3f "
+      "error=%d/%d\n",
+      static_cast<long long>(r.videoFrames), static_cast<long long>(r.painted),
+      static_cast<long long>(r.samples), r.rate > 0 ? double(r.samples) / r.rate : 0.0, r.code,
+      r.sub);
 }
 
 int Play::Main(int argc, char** argv) {
