@@ -109,13 +109,6 @@ class TstControl : public QObject {
     QSqlQuery q("SELECT body FROM uploads ORDER BY id DESC LIMIT 1");
     return q.next() ? q.value(0).toByteArray() : QByteArray();
   }
-  int Stored(const QByteArray& id) {
-    QSqlQuery q;
-    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-    q.addBindValue(id);
-    q.exec();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
 
 private slots:
   void initTestCase() {
@@ -217,7 +210,7 @@ private slots:
     // The position is stored at the stop whatever "pcont" says.
     Reach(start + 1);
     win->Stop(false, false);
-    QVERIFY(Stored(m->id) >= start + 1);
+    QVERIFY(TestEnv::Resume(m->id) >= start + 1);
   }
 
   void ranges_data() {
@@ -488,7 +481,7 @@ private slots:
     QVERIFY(!win->close());
     QVERIFY(win->dthread->isFinished());
     QCOMPARE(Uploads(), before + 1);
-    QCOMPARE(Stored(m->id), 8);
+    QCOMPARE(TestEnv::Resume(m->id), 8);
     QVERIFY(!win->playing);
   }
 

@@ -141,13 +141,6 @@ class TstWatch : public QObject {
     return video;
   }
 
-  int Stored(const QByteArray& id) {
-    QSqlQuery q;
-    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-    q.addBindValue(id);
-    q.exec();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
 
 private slots:
   void initTestCase() {
@@ -232,7 +225,7 @@ private slots:
     // Closed and started again: the video goes on where it was left.
     QTest::qWait(1000);
     QVERIFY(!win->close());
-    const int left = Stored(video->id);
+    const int left = TestEnv::Resume(video->id);
     QVERIFY2(left >= before + 9 && left <= 29, qPrintable(QString::number(left)));
     const QString file = video->File();
     win.reset();

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A private data directory for one test program: the player's paths resolve below it, so a test
 // never sees the user's own library. Open() brings up the database and the settings record as
@@ -37,6 +39,15 @@ public:
       QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
       QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     }
+  }
+
+  // The stored resume second of a content (-1: none).
+  static int Resume(const QByteArray& id) {
+    QSqlQuery q;
+    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
+    q.addBindValue(id);
+    q.exec();
+    return q.next() ? q.value(0).toInt() : -1;
   }
 
   QTemporaryDir dir;
