@@ -1,3 +1,4 @@
+#include "support/Need.h"
 #include "support/TestEnv.h"
 
 #include "BuildConfig.h"
@@ -323,8 +324,8 @@ private slots:
   // A small volume of its own shows the free-space check and a failing write.
   void smallVolume() {
     QTemporaryDir mnt;
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", mnt.path()}) != 0)
-      QSKIP("cannot mount a small volume here");
+    NEED(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", mnt.path()}) == 0,
+         "the right to mount a small volume");
     auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", mnt.path()}); });
     decoder->folder = QDir(mnt.path());
 

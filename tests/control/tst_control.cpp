@@ -1,6 +1,7 @@
 // Playback control in a real window with the real decoder: which starts are honoured, resume
 // positions, watched ranges, speed and its notice, errors and Retry, removal, seeking, the
 // picture's place, display sleep and the shutdown.
+#include "support/Need.h"
 #include "engine/Sink.h"
 #include "platform/FakeSaver.h"
 #include "support/TestEnv.h"
@@ -112,7 +113,7 @@ class TstControl : public QObject {
 
 private slots:
   void initTestCase() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Main::Frame(*qobject_cast<QApplication*>(qApp));
     QVERIFY(env.Open());
     CONFS->pratea = true;
@@ -416,7 +417,7 @@ private slots:
   }
 
   void displaySleep() {
-    if (!saver) QSKIP("no session bus");
+    NEED(saver, "a session bus");
     saver->Reset();
     Play(Media("long.kivo"));
     QTRY_COMPARE(saver->live.size(), 1);

@@ -2,6 +2,7 @@
 // while nothing of it is cached, its picture on screen, seeking, pausing and a faster speed; the
 // player closed and started again resumes the video where it was left. A real window on the X
 // server, the stand-in service as the network, sound into the null sink.
+#include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
 
@@ -141,10 +142,9 @@ class TstWatch : public QObject {
     return video;
   }
 
-
 private slots:
   void initTestCase() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     // The clips stand in for the demo's own media: the long one for both videos.
     const QString media = dir.filePath("media");
     QVERIFY(QDir().mkpath(media));

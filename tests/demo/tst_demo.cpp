@@ -1,5 +1,6 @@
 // The demo course end to end but for the player: orvane-demo writes it into a content root and
 // imports it into a library; the stand-in then serves its description, pictures and media.
+#include "support/Need.h"
 #include "BuildConfig.h"
 #include "Service.h"
 
@@ -304,8 +305,7 @@ void TestDemo::check() {
        << "mount --bind \"$0\" /etc/ssl/certs && exec \"$@\"" << trust;
   QProcess probe;
   probe.start(wrap[0], wrap.mid(1) + QStringList{"true"});
-  if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-    QSKIP("no private mount namespace here");
+  NEED(probe.waitForFinished(10000) && probe.exitCode() == 0, "a private mount namespace");
   const QString error = Demo({"check"}, wrap);
   QVERIFY2(error.isEmpty(), qPrintable(error));
   QCOMPARE(service->Log().last().host, QUrl(ORVANE_API_BASE).host());

@@ -1,3 +1,4 @@
+#include "support/Need.h"
 #include "Sink.h"
 #include "support/TestEnv.h"
 
@@ -159,7 +160,7 @@ private slots:
   // Sound reaches the device, pictures are painted, seconds are reported, and the end rewinds
   // and pauses; playing again starts over without reopening.
   void playsToTheEndAndRewinds() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Engine e;
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), playing(&d, &Decoder::Playing),
@@ -197,7 +198,7 @@ private slots:
   }
 
   void audioOnlyAndSeek() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Engine e;
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), playing(&d, &Decoder::Playing);
@@ -219,7 +220,7 @@ private slots:
   }
 
   void fasterDropsPictures() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Engine normal, fast;
     QSignalSpy a(&normal.decoder, &Decoder::Playing), b(&fast.decoder, &Decoder::Playing);
     fast.decoder.Tempo(2.0);
@@ -233,7 +234,7 @@ private slots:
   }
 
   void stopIsNeverReported() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Engine e;
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), errors(&d, &Decoder::Error);

@@ -1,6 +1,7 @@
 // `kivo play`: the built tool plays the generated clips through the real engine, without a
 // device (where the counts are exact) and into the PulseAudio null sink, and reports what it
 // played in its one closing line.
+#include "support/Need.h"
 #include "Sink.h"
 
 #include <QProcess>
@@ -124,7 +125,7 @@ private slots:
     QFETCH(int, least);
     QFETCH(int, most);
     QFETCH(double, seconds);
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     const Outcome o = Run(args);
     QVERIFY2(o.status == 0 && o.err.isEmpty(), qPrintable(o.err));
     const Line l = Parse(o.out);
@@ -139,8 +140,8 @@ private slots:
   // The Big Buck Bunny excerpt, packed: every picture decoded and released, the whole
   // minute of sound; at speed 2 the first picture and then every second one.
   void realMedia() {
-    const QString mp4 = SHARED_MEDIA "/bbb-640x360-60s.mp4";
-    if (!QFile::exists(mp4)) QSKIP("real media not present");
+    const QString mp4 = REAL_MEDIA "/bbb-640x360-60s.mp4";
+    NEED(QFile::exists(mp4), "the real media");
     const QString kivo = dir.filePath("bbb.kivo");
     QProcess p;
     p.start(KIVO_TOOL, {"pack", mp4, kivo});

@@ -1,6 +1,7 @@
 // Playback through the real engine: speed, volume, the device format, the picture chain,
 // pausing, seeking while paused and damaged files. Sound goes to the PulseAudio null sink and
 // is recorded from its monitor where the sound itself is the point.
+#include "support/Need.h"
 #include "Sink.h"
 #include "support/TestEnv.h"
 
@@ -157,9 +158,7 @@ private slots:
     CONFS->pcont = false;
   }
 
-  void init() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
-  }
+  void init() { NEED(Sink::Available(), "a PulseAudio server"); }
 
   void cleanup() {
     CONFS->aamp = 0;

@@ -1,3 +1,4 @@
+#include "support/Need.h"
 #include "Sink.h"
 
 #include "playback/Decoder.h"
@@ -91,7 +92,7 @@ private slots:
   // A frame far longer than the device buffer plays whole: it goes to the device in pieces.
   // Pictures are handed over in queue order, even while paused after a seek (skip).
   void longFrameAndPictures() {
-    if (!Sink::Available()) QSKIP("no PulseAudio server");
+    NEED(Sink::Available(), "a PulseAudio server");
     Decoder d;
     Player& p = *d.player;
     int painted = 0;

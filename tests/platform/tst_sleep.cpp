@@ -1,3 +1,4 @@
+#include "support/Need.h"
 #include "platform/FakeSaver.h"
 
 #include "platform/Sleep.h"
@@ -15,7 +16,7 @@ class TstSleep : public QObject {
 
 private slots:
   void initTestCase() {
-    if (!QDBusConnection::sessionBus().isConnected()) QSKIP("no session bus");
+    NEED(QDBusConnection::sessionBus().isConnected(), "a session bus");
     QCoreApplication::setApplicationName("Orvane");
     saver = new FakeSaver;
     QVERIFY(saver->Up());

@@ -1,6 +1,7 @@
 // `kivo pack` on generated and real media, checked against the source as libavformat
 // demuxes it and libavcodec decodes it; the info, dump and seek commands against the reader.
 
+#include "support/Need.h"
 #include "playback/FileSource.h"
 #include "playback/Kivo.h"
 
@@ -170,7 +171,7 @@ bool HasIdr(const AVPacket* p, int lengthSize) {
 }
 
 QString Source(const QString& name) {
-  return name.startsWith("bbb") ? QString(SHARED_MEDIA "/") + name : QString(KIVO_MEDIA "/") + name;
+  return name.startsWith("bbb") ? QString(REAL_MEDIA "/") + name : QString(KIVO_MEDIA "/") + name;
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ void TestKivoPack::pack() {
   QFETCH(QString, source);
   QFETCH(bool, same);
   const QString in = Source(source);
-  if (!QFile::exists(in)) QSKIP("real media not present");
+  NEED(QFile::exists(in), "the real media");
   QTemporaryDir dir;
   const QString out = dir.filePath("out.kivo");
   Run r = Tool({"pack", in, out});

@@ -1,5 +1,6 @@
 // The main window: layout rule, keys, wheel and mouse on the player, window states, network
 // access and the shutdown's settings.
+#include "support/Need.h"
 #include "support/TestEnv.h"
 #include "library/WSide.h"
 #include "window/BButton.h"
@@ -268,8 +269,8 @@ private slots:
     openssl.setWorkingDirectory(dir.path());
     openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
                               "-out", "cert.pem", "-days", "1", "-subj", "/CN=localhost"});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-      QSKIP("openssl cannot make a certificate here");
+    NEED(openssl.waitForFinished(30000) && openssl.exitCode() == 0,
+         "openssl to make a certificate");
     Untrusted server;
     QFile c(dir.filePath("cert.pem")), k(dir.filePath("key.pem"));
     QVERIFY(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
