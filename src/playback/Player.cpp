@@ -27,17 +27,23 @@ void Player::Push(AVFrame* frame) {
   std::unique_lock<std::mutex> l(lock);
   // One wait only: a flush or a stop always frees a blocked decoder.
   if (queue.size() >= kQueue) space.wait(l);
-  if (!running)
+  if (!running) {
     av_frame_free(&frame);
-  else
-    queue.push_back(frame);
+    return;
+  }
+  queue.push_back(frame);
   available.notify_all();
+  // Without a device nothing keeps time: each frame is handed over in lockstep, so what a
+  // flush or a seek finds queued, and so a whole run, is the same every time.
+  if (nullOutput)
+    while (running && (playing || skip) && (!queue.empty() || holding)) space.wait(l);
 }
 
 void Player::Flush() {
   std::unique_lock<std::mutex> l(lock);
   for (AVFrame* f : queue) av_frame_free(&f);
   queue.clear();
+  ++flushes;
   space.notify_all();
 }
 
@@ -62,7 +68,9 @@ void Player::Play() {
 }
 
 void Player::Pause() {
+  std::unique_lock<std::mutex> l(lock);
   playing = false;
+  space.notify_all();
 }
 
 void Player::Wake() {
@@ -83,8 +91,9 @@ void Player::Halt() {
   Flush();
 }
 
-AVFrame* Player::Take() {
+AVFrame* Player::Take(int& generation) {
   std::unique_lock<std::mutex> l(lock);
+  if (holding) space.notify_all();
   holding = false;
   for (;;) {
     // A loop, so that a spurious wake-up never lets a paused player take a frame.
@@ -96,6 +105,7 @@ AVFrame* Player::Take() {
   AVFrame* frame = queue.front();
   queue.pop_front();
   holding = true;
+  generation = flushes;
   space.notify_all();
   return frame;
 }
@@ -146,10 +156,13 @@ void Player::run() {
     Halt();
     emit decoder->Error(4, int(e), QString());
   }
-  while (AVFrame* frame = Take()) {
+  int taken = 0;
+  while (AVFrame* frame = Take(taken)) {
     if (frame->width != 0) {
       emit decoder->Paint(frame);
-      skip = false;
+      // A picture taken before the latest flush belongs to the place before a seek: it must
+      // not end the seek's skip, or the sound before the new first picture would play.
+      if (taken == flushes) skip = false;
     } else if (skip) {
       av_frame_free(&frame);
     } else if (!output) {

@@ -47,7 +47,8 @@ public:
   std::atomic<bool> running{false};
   std::atomic<bool> playing{false};
   std::atomic<bool> skip{false};
-  // Set before a playback starts: no audio device; sound is taken as fast as it comes.
+  // Set before a playback starts: no audio device; frames are taken as fast as they come,
+  // each Push returning once the frame is released (lockstep).
   std::atomic<bool> nullOutput{false};
   // Sample frames written to the output since the playback started.
   std::atomic<qint64> samples{0};
@@ -58,8 +59,8 @@ protected:
   void run() override;
 
 private:
-  // The next frame in its turn; null once halted.
-  AVFrame* Take();
+  // The next frame in its turn, and the flushes made before it was taken; null once halted.
+  AVFrame* Take(int& generation);
   Decoder* decoder;
   // std primitives rather than Qt's, so that ThreadSanitizer sees every hand-over.
   std::mutex lock;
@@ -68,4 +69,5 @@ private:
   std::condition_variable resume;
   std::deque<AVFrame*> queue;
   bool holding = false;  // the loop has taken a frame and not yet come back for the next
+  std::atomic<int> flushes{0};  // written under the lock
 };

@@ -67,8 +67,8 @@ private slots:
     junk.write(QByteArray(200000, 'z'));
   }
 
-  // Without a device nothing is late, so the counts follow from the media and the speed
-  // alone. av.kivo and ogop.kivo: 4 s, 100 pictures (the last ones held back by the
+  // Without a device nothing is late and frames are released one at a time, so the counts
+  // follow from the media and the speed alone, whatever else the machine is doing. av.kivo and ogop.kivo: 4 s, 100 pictures (the last ones held back by the
   // decoder for reordering included); a.kivo: 3 s of sound.
   void null_data() {
     QTest::addColumn<QStringList>("args");

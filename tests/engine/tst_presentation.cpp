@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -30,9 +32,10 @@ AVFrame* Tone(double seconds) {
   return f;
 }
 
-AVFrame* Picture() {
+// A picture whose width tells it apart.
+AVFrame* Picture(int width = 4) {
   AVFrame* f = av_frame_alloc();
-  f->width = 4;
+  f->width = width;
   f->height = 4;
   return f;
 }
@@ -89,15 +92,15 @@ private slots:
     p.Halt();
   }
 
-  // A frame far longer than the device buffer plays whole: it goes to the device in pieces.
-  // Pictures are handed over in queue order, even while paused after a seek (skip).
+  // A frame far longer than the device buffer plays whole: it goes to the device in pieces,
+  // and the pictures around it are handed over in queue order.
   void longFrameAndPictures() {
     NEED(Sink::Available(), "a PulseAudio server");
     Decoder d;
     Player& p = *d.player;
-    int painted = 0;
+    QVector<int> painted;
     connect(&d, &Decoder::Paint, [&](AVFrame* f) {
-      ++painted;
+      painted << f->width;
       av_frame_free(&f);
     });
     QSignalSpy errors(&d, &Decoder::Error);
@@ -108,41 +111,101 @@ private slots:
     p.running = true;
     p.playing = true;
     p.start();
+    p.Push(Picture(1));
     p.Push(Tone(1.5));
-    p.Push(Picture());
+    p.Push(Picture(2));
     p.Push(Tone(0.05));
-    QTRY_COMPARE_WITH_TIMEOUT(painted, 1, 5000);
+    p.Push(Picture(3));
+    QTRY_COMPARE_WITH_TIMEOUT(painted.size(), 3, 5000);
     QTest::qWait(800);
     QVector<float> sound = sink.Stop();
     p.Halt();
     p.wait();
     QVERIFY(errors.isEmpty());
+    QCOMPARE(painted, QVector<int>({1, 2, 3}));
     double loud = Sink::Loud(sound, 0.02f);
     QVERIFY2(loud > 1.2, qPrintable(QString::number(loud)));
     QVERIFY(Sink::Tone(sound, 440) > 0.3);
   }
 
-  void pausedTakesNothingButSkipShowsAPicture() {
+  // Paused after a seek: the sound before the first picture is thrown away, that picture is
+  // shown, and the player takes nothing more until it plays again, then goes on in order.
+  void pausedSkipShowsOnePicture() {
     Decoder d;
     Player& p = *d.player;
-    int painted = 0;
+    QVector<int> painted;
+    std::mutex m;
     connect(&d, &Decoder::Paint, [&](AVFrame* f) {
-      ++painted;
+      std::lock_guard<std::mutex> l(m);
+      painted << f->width;
       av_frame_free(&f);
     });
-    p.device = QAudioDeviceInfo::defaultOutputDevice();
+    auto shown = [&] {
+      std::lock_guard<std::mutex> l(m);
+      return painted;
+    };
+    p.nullOutput = true;
     p.format = Format();
     p.running = true;
     p.playing = false;
     p.start();
     p.Push(Tone(0.02));
-    p.Push(Picture());
+    p.Push(Picture(1));
+    p.Push(Picture(2));
     QTest::qWait(200);
-    QCOMPARE(p.Queued(), 2);
+    QCOMPARE(p.Queued(), 3);
+    QVERIFY(shown().isEmpty());
     p.skip = true;
     p.Wake();
-    QTRY_COMPARE(painted, 1);
-    QCOMPARE(p.Queued(), 0);
+    QTRY_COMPARE(shown(), QVector<int>{1});
+    QTest::qWait(200);
+    QCOMPARE(shown(), QVector<int>{1});
+    QCOMPARE(p.Queued(), 1);
+    QCOMPARE(p.samples.load(), qint64(0));
+    p.Play();
+    QTRY_COMPARE(shown(), QVector<int>({1, 2}));
+    p.Halt();
+    p.wait();
+  }
+
+  // A picture the player took before a seek's flush belongs to the old place: showing it must
+  // not end the seek's skip, or the sound before the first new picture would play.
+  void stalePictureKeepsTheSkip() {
+    Decoder d;
+    Player& p = *d.player;
+    std::mutex m;
+    std::condition_variable cv;
+    bool holding = false, flushed = false;
+    connect(&d, &Decoder::Paint, [&](AVFrame* f) {
+      std::unique_lock<std::mutex> l(m);
+      if (f->width == 1) {
+        holding = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return flushed; });
+      }
+      av_frame_free(&f);
+    });
+    p.nullOutput = true;  // lockstep: each Push returns once its frame is released
+    p.format = Format();
+    p.running = true;
+    p.playing = true;
+    p.start();
+    std::thread decoder([&] { p.Push(Picture(1)); });
+    {
+      std::unique_lock<std::mutex> l(m);
+      QVERIFY(cv.wait_for(l, std::chrono::seconds(5), [&] { return holding; }));
+      // What a seek does while the picture is being shown.
+      p.Flush();
+      p.skip = true;
+      flushed = true;
+      cv.notify_all();
+    }
+    decoder.join();
+    p.Push(Tone(0.1));
+    QCOMPARE(p.samples.load(), qint64(0));
+    p.Push(Picture(2));
+    p.Push(Tone(0.1));
+    QCOMPARE(p.samples.load(), qint64(4800));
     p.Halt();
     p.wait();
   }
