@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     QTemporaryDir folder;
     decoder.folder = QDir(folder.path());
-    decoder.stop = false;
+    decoder.stop.Claim(decoder.stop.Issue());
     QElapsedTimer t;
     double cpu = Cpu(RUSAGE_SELF);
     t.start();
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     while (decoder.downloader->running) QThread::msleep(5);
     ours.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_SELF) - cpu});
     const bool whole = decoder.downloader->downloaded == size;
-    decoder.stop = true;
+    decoder.stop.Set();
     decoder.Close();
     if (!whole) {
       std::fprintf(stderr, "bench: the download did not complete\n");

@@ -34,6 +34,7 @@ public:
 
   // The size the source reports for itself (negative: an error).
   int64_t Size();
+  int64_t Present() { return src->Present(); }
 
   // Drops buffered bytes so that the next read asks the source again.
   void Flush();

@@ -22,4 +22,8 @@ public:
   // complete (a cache file's declared size), or a negative error. Callers only use
   // these two forms.
   virtual int64_t Seek(int64_t offset, int whence) = 0;
+
+  // The bytes there now, from the start: less than the size while a cache file is still
+  // being fetched. Bounds what a reader may set aside for what the file declares.
+  virtual int64_t Present() { return Seek(0, SizeQuery); }
 };

@@ -28,6 +28,7 @@ public:
   explicit CacheSource(Decoder* d) : decoder(d) {}
   int Read(uint8_t* buf, int n) override { return decoder->Read(buf, n); }
   int64_t Seek(int64_t offset, int whence) override { return decoder->Seek(offset, whence); }
+  int64_t Present() override { return decoder->downloader->downloaded; }
 
 private:
   Decoder* decoder;
@@ -54,7 +55,7 @@ Decoder::Decoder()
 }
 
 Decoder::~Decoder() {
-  stop = true;
+  stop.Cancel();
   player->Halt();
   player->wait();
   delete player;
@@ -75,46 +76,36 @@ void Decoder::Start(WMedia* content, const MediaItem& item) {
     q.addBindValue(item.id);
     if (q.exec() && q.next()) resume = q.value(0).toInt();
   }
-  const int ticket = ++issued;
+  const int ticket = stop.Issue();
   QMetaObject::invokeMethod(
       this,
       [=] {
-        // A stop cancels every start made before it, also one still waiting in the queue:
-        // START clears the stop flag, so without this it would play after all.
-        if (ticket > cancelled) START(content, item, settings, resume);
+        // A stop cancels every start made before it, also one still waiting in the queue.
+        if (stop.Claim(ticket)) START(content, item, settings, resume);
         --pending;
       },
       Qt::QueuedConnection);
 }
 
 void Decoder::Stop() {
-  cancelled = issued.load();
-  stop = true;
+  stop.Cancel();
   player->Halt();
 }
 
 bool Decoder::SeekTo(int second, int mode) {
-  if (!opened || seeking) return false;
-  seekTarget = second;
-  seekMode = mode;
-  seeking = true;
-  return true;
+  return opened && seek.Ask(second, mode);
 }
 
 void Decoder::Tempo(double value) {
-  tempo = value;
-  tempoChanged = true;
+  tempo.Set(value);
 }
 
 void Decoder::Volume(double value) {
-  volume = value;
-  volumeChanged = true;
+  volume.Set(value);
 }
 
 void Decoder::Size(int w, int h) {
-  width = w;
-  height = h;
-  sizeChanged = true;
+  surface.Set(int64_t(w) << 32 | uint32_t(h));
 }
 
 int Decoder::Resume(int playable, int length, int resume) {
@@ -123,9 +114,8 @@ int Decoder::Resume(int playable, int length, int resume) {
 
 void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings, int resume) {
   confs = settings;
-  seeking = false;
+  seek.Done();
   afterSeek = false;
-  stop = false;
   pos = 0;
   frames = 0;
   decoded = 0;
@@ -176,14 +166,10 @@ void Decoder::Loop(WMedia* content, int resume) {
   emit Started(content, vctx ? vctx->width : 0, vctx ? vctx->height : 0);
 
   int start = Resume(DlTimeEmit(), duration, resume);
-  if (start != 0) {
-    seekTarget = start;
-    seekMode = 0;
-    seeking = true;
-  }
+  if (start != 0) seek.Ask(start, 0);  // unless the window asked first
 
   while (!stop) {
-    if (seeking) SeekNow();
+    if (seek.Pending()) SeekNow();
     if (stop) return;
     Commands();
     av_packet_unref(packet);
@@ -207,11 +193,13 @@ void Decoder::Loop(WMedia* content, int resume) {
 }
 
 void Decoder::SeekNow() {
+  int second = 0, mode = 0;
+  if (!seek.Peek(second, mode)) return;
   const Kivo::Stream& s = kivo->Info(vctx ? 1 : 0);
-  int64_t ts = int64_t(seekTarget) * s.timeBase.den / s.timeBase.num;
+  int64_t ts = int64_t(second) * s.timeBase.den / s.timeBase.num;
   ts = qMax<int64_t>(0, qMin(ts, s.duration));
   if (vctx) {
-    kivo->Seek(ts, seekMode);
+    kivo->Seek(ts, mode);
     avcodec_flush_buffers(vctx);
     player->Flush();
     player->skip = true;
@@ -222,33 +210,36 @@ void Decoder::SeekNow() {
   avcodec_flush_buffers(actx);
   kivo->Flush();
   frames = 0;
-  seeking = false;
+  seek.Done();
   afterSeek = true;
 }
 
 void Decoder::Commands() {
-  if (sizeChanged && vctx && !confs.vgpu) {
+  int64_t wh = 0;
+  // Only the painter surface scales here; a change made meanwhile stays pending.
+  if (vctx && !confs.vgpu && surface.Take(wh)) {
     char res[64];
-    QByteArray w = QByteArray::number(width.load());
-    QByteArray h = QByteArray::number(height.load());
+    QByteArray w = QByteArray::number(int(wh >> 32));
+    QByteArray h = QByteArray::number(int(uint32_t(wh)));
     if (int r = avfilter_graph_send_command(vgraph, "vscale", "w", w, res, sizeof res, 0); r < 0)
       throw EX{702, r, {}};
     if (int r = avfilter_graph_send_command(vgraph, "vscale", "h", h, res, sizeof res, 0); r < 0)
       throw EX{703, r, {}};
-    sizeChanged = false;
   }
-  if (tempoChanged) {
-    QByteArray t = Number(tempo).toLatin1();
-    if (int r = avfilter_graph_send_command(agraph, "atempo", "tempo", t, nullptr, 0, 0); r < 0)
+  double t = 0;
+  if (tempo.Take(t)) {
+    if (int r = avfilter_graph_send_command(agraph, "atempo", "tempo", Number(t).toLatin1(),
+                                            nullptr, 0, 0);
+        r < 0)
       throw EX{704, r, {}};
   }
-  if (volumeChanged) {
-    QByteArray v = Number((confs.aamp + 1) * volume).toLatin1();
-    if (int r = avfilter_graph_send_command(agraph, "avolume", "volume", v, nullptr, 0, 0); r < 0)
+  double v = 0;
+  if (volume.Take(v)) {
+    if (int r = avfilter_graph_send_command(agraph, "avolume", "volume",
+                                            Number((confs.aamp + 1) * v).toLatin1(), nullptr, 0, 0);
+        r < 0)
       throw EX{705, r, {}};
   }
-  tempoChanged = false;
-  volumeChanged = false;
 }
 
 // The end of the media: play out what is queued, pause, and rewind to the start so that the
@@ -257,12 +248,8 @@ void Decoder::Rewind() {
   while (!player->Drained() && player->running && !stop) QThread::msleep(50);
   emit Playing(-2, false);
   if (player->running && !stop) player->playing = false;
-  if (!seeking && opened) {
-    seekTarget = 0;
-    seekMode = 0;
-    seeking = true;
-    player->Flush();
-  }
+  // A seek the window asked for meanwhile goes first.
+  if (opened && seek.Ask(0, 0)) player->Flush();
 }
 
 void Decoder::Audio() {
@@ -296,14 +283,14 @@ void Decoder::Video() {
 // otherwise never be shown. The rewind's flush makes it usable again.
 void Decoder::VideoEnd() {
   if (avcodec_send_packet(vctx, nullptr) < 0) return;
-  while (!stop && !seeking && avcodec_receive_frame(vctx, vframe) >= 0) Picture();
+  while (!stop && !seek.Pending() && avcodec_receive_frame(vctx, vframe) >= 0) Picture();
 }
 
 void Decoder::Picture() {
   double n = frames;
   frames = n + 1;
   ++decoded;
-  bool keep = n == 0 || player->skip || !(std::fmod(n + 1, tempo.load()) >= 1.0 || player->Late());
+  bool keep = n == 0 || player->skip || !(std::fmod(n + 1, tempo.Get()) >= 1.0 || player->Late());
   if (!keep) {
     av_frame_unref(vframe);
     return;

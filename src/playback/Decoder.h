@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Configs.h"
+#include "playback/Handover.h"
 #include "playback/MediaItem.h"
 
 #include <QAudioDeviceInfo>
@@ -78,18 +79,13 @@ public:
   // The output device named by "adevice" among those of the "default" realm, else the default.
   static QAudioDeviceInfo Device(const QString& name);
 
-  // Control state.
-  std::atomic<bool> stop{true};
-  std::atomic<bool> seeking{false};
-  std::atomic<int> seekTarget{0};
-  std::atomic<int> seekMode{0};
-  std::atomic<double> tempo{1.0};
-  std::atomic<bool> tempoChanged{false};
-  std::atomic<double> volume{1.0};
-  std::atomic<bool> volumeChanged{false};
-  std::atomic<int> width{0};
-  std::atomic<int> height{0};
-  std::atomic<bool> sizeChanged{false};
+  // Control state, written by the window and polled by the loop once per turn.
+  StopFlag stop;
+  SeekRequest seek;
+  bool Seeking() const { return seek.Pending(); }
+  Latest<double> tempo{1.0};
+  Latest<double> volume{1.0};
+  Latest<int64_t> surface{0};  // the painter surface: width << 32 | height
 
   QDir folder;
   QFile file;
@@ -126,9 +122,6 @@ private:
 
   QThread dlThread;
   std::atomic<int> pending{0};
-  // Starts made so far and the last of them a stop cancelled.
-  std::atomic<int> issued{0};
-  std::atomic<int> cancelled{0};
   std::atomic<bool> opened{false};
   bool afterSeek = false;
   int lastSecond = -1;

@@ -23,6 +23,11 @@ void Decoder::Open(const MediaItem& item) {
   bool low = item.Low(confs.vlow);
   int v = low ? 1 : 0;
   size = item.size[v];
+  // A course without an absolute folder has no place of its own: the file would land in the
+  // working directory.
+  if (folder.path().isEmpty() || folder.isRelative())
+    throw EX{11, int(QFileDevice::OpenError),
+             QString("The course has no folder of its own (\"%1\").").arg(folder.path())};
   file.setFileName(folder.filePath(MediaItem::File(item.Name(low))));
   // Unbuffered, so that a failing write (a full disk) fails where it is made, not at a later
   // seek of the reader.
@@ -46,7 +51,7 @@ int Decoder::Read(uint8_t* buf, int n) {
     const qint64 need = qMax<qint64>(0, pos - start) + qint64(confs.pcache) * 1048576;
     const qint64 target = qMin(size - start, need);
     for (;;) {
-      if (seeking) break;
+      if (seek.Pending()) break;
       const qint64 got = downloader->downloaded - start;
       if (got >= target) break;
       if (int e = downloader->error) throw EX{e, int(file.error()), {}};
@@ -55,7 +60,7 @@ int Decoder::Read(uint8_t* buf, int n) {
       if (stop) throw EX{};
     }
     emit Loading(1.0, QString());
-    if (seeking) return AVERROR(EAGAIN);
+    if (seek.Pending()) return AVERROR(EAGAIN);
   }
   qint64 got;
   {

@@ -117,9 +117,9 @@ void Decoder::PreAud(int stream) {
                    .arg(s.timeBase.num)
                    .arg(s.timeBase.den),
                645, 646);
-  AVFilterContext* atempo = Filter(agraph, "atempo", "atempo", "tempo=" + Number(tempo), 647, 648);
+  AVFilterContext* atempo = Filter(agraph, "atempo", "atempo", "tempo=" + Number(tempo.Get()), 647, 648);
   AVFilterContext* avolume =
-      Filter(agraph, "volume", "avolume", "volume=" + Number((confs.aamp + 1) * volume), 649, 650);
+      Filter(agraph, "volume", "avolume", "volume=" + Number((confs.aamp + 1) * volume.Get()), 649, 650);
 
   QAudioDeviceInfo device;
   QAudioFormat preferred;
@@ -191,11 +191,12 @@ void Decoder::PreVid(int stream) {
     Link(vin, vout, 631);
   } else {
     static const char* const methods[] = {"bicubic", "bilinear", "neighbor"};
+    const int64_t wh = surface.Get();
     AVFilterContext* vscale =
         Filter(vgraph, "scale", "vscale",
                QString("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
-                   .arg(width.load())
-                   .arg(height.load())
+                   .arg(int(wh >> 32))
+                   .arg(int(uint32_t(wh)))
                    .arg(methods[qBound(1, confs.vquality, 3) - 1]),
                625, 626, 1);
     AVFilterContext* vformat = Filter(vgraph, "format", "vformat", "pix_fmts=rgb32", 716, 627);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -71,7 +72,12 @@ int Kivo::Fail(int code, const char* why) {
 int Kivo::Open() {
   Close();
   fault = "";
-  int r = Parse();
+  int r;
+  try {
+    r = Parse();
+  } catch (const std::bad_alloc&) {
+    r = Fail(AVERROR(ENOMEM), "out of memory for the index");
+  }
   if (r < 0) {
     Close();
     return r;
@@ -144,8 +150,12 @@ int Kivo::Parse() {
   if (indexAt + 3 * count > MaxFile)
     return Fail(AVERROR_INVALIDDATA, "the packet counts exceed the format's limits");
   if (indexAt + 2 * count > uint64_t(known)) return Fail(AVERROR_EXIT, "the index is truncated");
-  order.reserve(count);
-  audio.reserve(head.na);
+  // Room for the entries whose index bytes are there now: a cache file declares its whole
+  // size long before it holds it, so the counts alone could ask for tens of gigabytes.
+  const int64_t present = io.Present();
+  const uint64_t fit = present > int64_t(indexAt) ? (uint64_t(present) - indexAt) / 2 : 0;
+  order.reserve(std::min(count, fit));
+  audio.reserve(std::min<uint64_t>(head.na, fit));
 
   uint64_t rel = 0;  // offset from the first packet
   int64_t t = 0;
@@ -186,6 +196,10 @@ int Kivo::Parse() {
     rel += size;
   }
 
+  // Every seek lands on a seek point; without one the rewind at the end would find nothing
+  // to play and start over at once, forever.
+  if (head.video && keys.empty()) return Fail(AVERROR_INVALIDDATA, "the video has no seek point");
+
   const uint64_t dataAt = uint64_t(io.Tell());
   if (dataAt + rel > MaxFile) return Fail(AVERROR_INVALIDDATA, "the packets reach past 4 GiB");
   for (Entry& en : order) en.pos += int64_t(dataAt);
@@ -195,7 +209,10 @@ int Kivo::Parse() {
 
 AVBufferRef* Kivo::Buffer(size_t size) {
   // Pools of power-of-two sizes: packets recycle their buffers instead of allocating
-  // twice each (buffer and its reference); at most half of a buffer goes unused.
+  // twice each (buffer and its reference); at most half of a buffer goes unused. Larger
+  // packets are rare (key pictures of big films) and get a buffer of their own size: rounded
+  // up and kept in a pool until the file closes, one of 2^29 bytes would hold 1 GiB.
+  if (size > kPooled) return av_buffer_alloc(size);
   int cls = 0;
   while ((size_t(1) << (cls + 10)) < size) ++cls;
   AVBufferPool*& pool = pools[cls];

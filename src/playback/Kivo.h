@@ -107,8 +107,9 @@ private:
   Stream streams[2];
   std::vector<Entry> order;
   std::vector<uint32_t> audio;
-  std::vector<uint32_t> keys;    // positions of type 2 entries, ascending
-  AVBufferPool* pools[21] = {};  // packet buffers of 1 KiB << i bytes
+  std::vector<uint32_t> keys;                         // positions of type 2 entries, ascending
+  static constexpr size_t kPooled = size_t(1) << 20;  // the largest pooled buffer
+  AVBufferPool* pools[11] = {};                       // packet buffers of 1 KiB << i bytes
   uint32_t total = 0;
   int32_t next = 0;
   int64_t step = 0;     // D_a

@@ -131,7 +131,7 @@ void Player::run() {
   auto fail = [&] {
     QAudio::Error e = output->error();
     if (e == QAudio::NoError || e == QAudio::UnderrunError) return false;
-    decoder->stop = true;
+    decoder->stop.Set();
     Halt();
     emit decoder->Error(4, int(e), QString());
     return true;
@@ -151,7 +151,7 @@ void Player::run() {
   };
 
   if (output && (!sink || !fifo)) {
-    decoder->stop = true;
+    decoder->stop.Set();
     QAudio::Error e = output->error() != QAudio::NoError ? output->error() : QAudio::OpenError;
     Halt();
     emit decoder->Error(4, int(e), QString());

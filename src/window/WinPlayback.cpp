@@ -199,14 +199,14 @@ void Win::Error(int code, int sub, const QString& text) {
 }
 
 void Win::Jump(int s) {
-  if (decoder->seeking || !decoder->Opened()) return;
+  if (decoder->Seeking() || !decoder->Opened()) return;
   // The seek bar keeps the handle within the playable part; a target beyond it is ignored.
   if (decoder->DlTimeEmit() < s) return;
   if (decoder->SeekTo(s, 0)) decoder->player->Flush();
 }
 
 void Win::Step(int delta, int mode) {
-  if (decoder->seeking || !decoder->Opened()) return;
+  if (decoder->Seeking() || !decoder->Opened()) return;
   // The second last reported by the decoder; one before the start is taken as the start.
   const int target = second + delta;
   if (decoder->DlTimeEmit() < target) return;

@@ -112,12 +112,12 @@ private slots:
     decoder->confs = CONFS->Media();
     decoder->confs.pcache = 1;
     decoder->pos = 0;
-    decoder->stop = false;
-    decoder->seeking = false;
+    decoder->stop.Claim(decoder->stop.Issue());
+    decoder->seek.Done();
   }
 
   void cleanup() {
-    decoder->stop = true;
+    decoder->stop.Set();
     decoder->Close();
   }
 
@@ -252,7 +252,7 @@ private slots:
     QVERIFY2(decoder->downloader->Status().startsWith("Error 203 while downloading from http://dl"),
              qPrintable(decoder->downloader->Status()));
     QVERIFY(decoder->downloader->attempts >= 10);
-    decoder->stop = true;
+    decoder->stop.Set();
     reader.join();
     QCOMPARE(code.load(), 0);
     QCOMPARE(Queries().size(), decoder->downloader->attempts.load());
@@ -282,7 +282,7 @@ private slots:
     decoder->Open(Item());
     std::thread stopper([this] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      decoder->stop = true;
+      decoder->stop.Set();
     });
     QElapsedTimer t;
     t.start();
@@ -300,7 +300,7 @@ private slots:
     decoder->Open(Item());
     std::thread seeker([this] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      decoder->seeking = true;
+      decoder->seek.Ask(0, 0);
     });
     char buf[16];
     QCOMPARE(decoder->Read(reinterpret_cast<uint8_t*>(buf), sizeof buf), AVERROR(EAGAIN));
@@ -312,6 +312,29 @@ private slots:
     QCOMPARE(decoder->Seek(0, 0x10000), qint64(media.size()));
     QCOMPARE(decoder->Seek(1234, SEEK_SET), qint64(0));
     QCOMPARE(decoder->pos.load(), 1234);
+  }
+
+  // A course folder that is not absolute is nowhere of its own: error 11, and no file lands
+  // in the working directory, nothing is asked of the hosts.
+  void relativeFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("none") << QString();
+    QTest::newRow("current") << ".";
+    QTest::newRow("relative") << "course";
+  }
+  void relativeFolder() {
+    QFETCH(QString, folder);
+    QTemporaryDir cwd;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cwd.path()));
+    auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QDir(cwd.path()).mkpath("course");
+    decoder->folder = folder.isNull() ? QDir() : QDir(folder);
+    QCOMPARE(Code([&] { decoder->Open(Item()); }), 11);
+    decoder->Close();
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(cwd.path() + "/course").entryList(QDir::Files), QStringList());
+    QVERIFY(service->Log().isEmpty());
   }
 
   void refusedSizes() {

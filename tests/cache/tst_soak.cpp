@@ -110,8 +110,8 @@ private slots:
         }
         service.AddFault("dl*", "*", f);
       }
-      decoder.stop = false;
-      decoder.seeking = false;
+      decoder.stop.Claim(decoder.stop.Issue());
+      decoder.seek.Done();
       decoder.pos = 0;
       decoder.Open(item);
       QByteArray got;
@@ -127,7 +127,7 @@ private slots:
         QFAIL(qPrintable(
             QString("sequence %1 (%2): error %3").arg(seq).arg(plan.join(", ")).arg(e.code)));
       }
-      decoder.stop = true;
+      decoder.stop.Set();
       decoder.Close();
       QFile cached(path);
       QVERIFY(cached.open(QIODevice::ReadOnly));

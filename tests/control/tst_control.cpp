@@ -269,8 +269,9 @@ private slots:
     CONFS->pratea = false;
     win->Rate(value);
     QCOMPARE(win->main->foot->rate->label->text(), label);
-    QCOMPARE(win->decoder->tempo.load(), 0.5 + 0.1 * value);
-    QVERIFY(win->decoder->tempoChanged);
+    double applied = 0;
+    QVERIFY(win->decoder->tempo.Take(applied));
+    QCOMPARE(applied, 0.5 + 0.1 * value);
     QCOMPARE(CONFS->prate, value);
     const QList<WDialog*> open = Dialogs();
     QCOMPARE(open.size(), notice ? 1 : 0);

@@ -215,7 +215,7 @@ private slots:
     // "]" raises the speed, with the notice the first time.
     QTest::keyClick(win.get(), Qt::Key_BracketRight);
     QCOMPARE(main->foot->rate->label->text(), QString("1.1x"));
-    QCOMPARE(win->decoder->tempo.load(), 1.1);
+    QCOMPARE(win->decoder->tempo.Get(), 1.1);
     WDialog* notice = win->findChild<WDialog*>();
     QVERIFY(notice && notice->isVisible());
     for (QPushButton* b : notice->findChildren<QPushButton*>())

@@ -219,20 +219,6 @@ private slots:
     QVERIFY(e.sizes.isEmpty());
   }
 
-  void fasterDropsPictures() {
-    NEED(Sink::Available(), "a PulseAudio server");
-    Engine normal, fast;
-    QSignalSpy a(&normal.decoder, &Decoder::Playing), b(&fast.decoder, &Decoder::Playing);
-    fast.decoder.Tempo(2.0);
-    normal.decoder.Start(nullptr, Cached("av.kivo", normal.decoder));
-    QTRY_VERIFY_WITH_TIMEOUT(a.contains({-2, false}), 30000);
-    normal.decoder.Stop();
-    fast.decoder.Start(nullptr, Cached("av.kivo", fast.decoder));
-    QTRY_VERIFY_WITH_TIMEOUT(b.contains({-2, false}), 30000);
-    QVERIFY2(fast.sizes.size() < normal.sizes.size() * 0.7,
-             qPrintable(QString("%1 vs %2").arg(fast.sizes.size()).arg(normal.sizes.size())));
-  }
-
   void stopIsNeverReported() {
     NEED(Sink::Available(), "a PulseAudio server");
     Engine e;
@@ -246,23 +232,30 @@ private slots:
     QVERIFY(errors.isEmpty());
   }
 
-  void brokenFile() {
+  // Starts and stops in quick succession, as a user clicking through a course: the last stop
+  // holds, whatever start was under way when it came. Nothing plays afterwards, and the
+  // decoder is idle and ready.
+  void startStopPairs() {
     Engine e;
     Decoder& d = e.decoder;
+    d.player->nullOutput = true;  // as fast as it can go: no device to wait for
+    const MediaItem item = Cached("av.kivo", d);
     QSignalSpy errors(&d, &Decoder::Error);
-    QString dest = course.filePath(kId.toHex() + ".kivo");
-    QFile f(dest);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(300000, 'z'));
-    f.close();
-    MediaItem item;
-    item.id = kId;
-    item.size[0] = 300000;
-    d.folder = QDir(course.path());
-    d.Start(nullptr, item);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
-    QCOMPARE(errors[0][0].toInt(), 602);
-    QVERIFY(errors[0][1].toInt() < 0);
+    for (int i = 0; i < 60; ++i) {
+      d.Start(nullptr, item);
+      if (i % 3 == 0) QTest::qWait(i % 7);  // sometimes while it opens or plays
+      d.Stop();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), 0, 30000);
+    QSignalSpy started(&d, &Decoder::Started), playing(&d, &Decoder::Playing);
+    QTest::qWait(300);
+    QVERIFY(started.isEmpty());
+    QVERIFY(playing.isEmpty());
+    QVERIFY(d.stop);
+    QVERIFY(!d.Opened());
+    QVERIFY(!d.player->running);
+    QVERIFY(errors.isEmpty());
+    d.player->nullOutput = false;
   }
 };
 

@@ -168,14 +168,21 @@ private slots:
     CONFS->vquality = 1;
   }
 
-  // Speed 2 from the first packet on (a run-time command, the graph was built at 1): about
-  // half the pictures, the sound half as long at the same pitch.
+  // Speed 2 from the first packet on, as a run-time command (the graph was built at 1) or
+  // built into the graph: about half the pictures, the sound half as long at the same pitch.
+  void speedTwo_data() {
+    QTest::addColumn<bool>("command");
+    QTest::newRow("run-time command") << true;
+    QTest::newRow("graph built at 2") << false;
+  }
   void speedTwo() {
+    QFETCH(bool, command);
     QVector<float> sound[2];
     int painted[2];
     for (int fast : {0, 1}) {
       Engine e;
-      if (fast) e.onStart = [](Decoder& d) { d.Tempo(2.0); };
+      if (fast && command) e.onStart = [](Decoder& d) { d.Tempo(2.0); };
+      if (fast && !command) e.decoder.Tempo(2.0);
       Sink sink;
       sink.Start();
       QTest::qWait(300);
@@ -386,6 +393,7 @@ private slots:
     QTest::newRow("no audio packets") << "na0" << 602;
     QTest::newRow("payload scrambled") << "scramble" << 0;
     QTest::newRow("a folder") << "folder" << 11;
+    QTest::newRow("not kivo at all") << "junk" << 602;
   }
   void damaged() {
     QFETCH(QString, damage);
@@ -395,6 +403,7 @@ private slots:
     QVERIFY(clip.open(QIODevice::ReadOnly));
     QByteArray data = clip.readAll();
     if (damage == "empty") data.clear();
+    if (damage == "junk") data = QByteArray(300000, 'z');
     if (damage == "head") data.truncate(18);
     if (damage == "index") data.truncate(400);
     if (damage == "packets") data.truncate(data.size() * 2 / 3);

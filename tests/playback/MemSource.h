@@ -40,6 +40,8 @@ public:
     return 0;
   }
 
+  int64_t Present() override { return std::min<int64_t>(avail, data.size()); }
+
   QByteArray data;
   int64_t avail;
   int64_t declared;

@@ -16,6 +16,7 @@
 
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavcodec/defs.h>
 #include <libavutil/error.h>
 #include <libavutil/macros.h>
 }
@@ -89,6 +90,10 @@ private slots:
   void fileSource();
   void malformed_data();
   void malformed();
+  void hugeDeclaredIndex_data();
+  void hugeDeclaredIndex();
+  void bufferSizes_data();
+  void bufferSizes();
 };
 
 void TestKivo::header() {
@@ -204,6 +209,7 @@ void TestKivo::flags() {
   else
     f.Video(type, uint8_t(stored));
   f.Audio();
+  if (type != 2) f.Video(2);  // a video needs a seek point
   MemSource src(f.Bytes());
   Kivo k(&src);
   QCOMPARE(k.Open(), 0);
@@ -469,6 +475,15 @@ void TestKivo::malformed_data() {
     m.packets[3].lead = 1 << 4 | low;
     QTest::addRow("video entry of type 0 (low nibble %d)", low) << m.Bytes() << bad;
   }
+  // Nothing to seek to: the rewind at the end found no packet and started over, forever.
+  for (int type : {1, 3}) {
+    m = f;
+    m.packets[3].lead = 1 << 4 | type;
+    QTest::addRow("video without a seek point (type %d only)", type) << m.Bytes() << bad;
+  }
+  m = AudioOnly();
+  m.video = 1;
+  QTest::newRow("video flag without video packets") << m.Bytes() << bad;
   m = f;
   m.packets[1].size = 0;
   QTest::newRow("packet of size 0") << m.Bytes() << bad;
@@ -497,3 +512,54 @@ void TestKivo::malformed() {
 
 QTEST_GUILESS_MAIN(TestKivo)
 #include "tst_kivo.moc"
+
+// A cache file declares its whole size before it holds it: counts that fit the declared size
+// but not the bytes present must not make the reader set aside tens of gigabytes (which
+// aborted the process); the index simply ends where the bytes do.
+void TestKivo::hugeDeclaredIndex_data() {
+  QTest::addColumn<int64_t>("na");
+  QTest::addColumn<int64_t>("nv");
+  QTest::newRow("audio") << int64_t(1400000000) << int64_t(2);
+  QTest::newRow("video") << int64_t(4) << int64_t(1400000000);
+  QTest::newRow("both") << int64_t(700000000) << int64_t(700000000);
+}
+
+void TestKivo::hugeDeclaredIndex() {
+  QFETCH(int64_t, na);
+  QFETCH(int64_t, nv);
+  KivoFile f = Tiny();
+  f.na = na;
+  f.nv = nv;
+  f.seconds = 100000;  // a step of at least 1 us
+  MemSource src(f.Head());
+  src.declared = int64_t(Kivo::MaxFile);
+  Kivo k(&src);
+  QCOMPARE(k.Open(), AVERROR_EXIT);
+  QVERIFY(!k.IsOpen());
+}
+
+// Packet buffers come from pools of power-of-two sizes up to 1 MiB; a larger packet gets a
+// buffer of its own size, not the next power of two (2^29 bytes would have held 1 GiB).
+void TestKivo::bufferSizes_data() {
+  QTest::addColumn<int>("payload");
+  QTest::addColumn<int>("capacity");  // the buffer's size, input padding included
+  const int pad = AV_INPUT_BUFFER_PADDING_SIZE;
+  QTest::newRow("small, pooled") << 100 << 1024;
+  QTest::newRow("1 MiB with padding, pooled") << (1 << 20) - pad - 1 << (1 << 20);
+  QTest::newRow("just over 1 MiB") << (1 << 20) << (1 << 20) + 1 + pad;
+  QTest::newRow("3 MiB") << (3 << 20) << (3 << 20) + 1 + pad;
+}
+
+void TestKivo::bufferSizes() {
+  QFETCH(int, payload);
+  QFETCH(int, capacity);
+  KivoFile f;
+  f.Audio(0, QByteArray(payload, 'p'));
+  MemSource src(f.Bytes());
+  Kivo k(&src);
+  QCOMPARE(k.Open(), 0);
+  Packet pkt;
+  QCOMPARE(k.Read(pkt.p), 0);
+  QCOMPARE(pkt->size, payload);
+  QCOMPARE(int(pkt->buf->size), capacity);
+}

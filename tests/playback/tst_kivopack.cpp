@@ -385,6 +385,7 @@ void TestKivoPack::refuse_data() {
   QTest::newRow("another video codec") << "mpeg4.mp4";
   QTest::newRow("no audio") << "noaudio.mp4";
   QTest::newRow("audio with a gap") << "gap.mp4";
+  QTest::newRow("video without a seek point") << "nokey.mp4";
   QTest::newRow("no such file") << "none.mp4";
 }
 
@@ -402,28 +403,38 @@ void TestKivoPack::badFile_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QByteArray>("bytes");  // the file's content
   QTest::addColumn<QByteArray>("input");
+  QTest::addColumn<qint64>("size");  // the file's size when larger than its content (sparse)
   QFile f(KIVO_MEDIA "/av.kivo");
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray good = f.readAll();
-  QTest::newRow("info, header cut") << QStringList{"info"} << good.left(30) << QByteArray();
-  QTest::newRow("info, not kivo") << QStringList{"info"} << QByteArray("hello\n") << QByteArray();
+  // 1.4e9 audio packets declared, which a 4 GiB file could just hold: the tool must say it
+  // cannot read it, not abort for want of memory.
+  QByteArray huge = good.left(40);
+  const char na[4] = {0x53, 0x72, 0x7c, 0x00};
+  huge.replace(10, 4, na, 4);
+  QTest::newRow("info, huge declared index") << QStringList{"info"} << huge << QByteArray()
+                                             << qint64(Kivo::MaxFile);
+  QTest::newRow("info, header cut") << QStringList{"info"} << good.left(30) << QByteArray() << qint64(0);
+  QTest::newRow("info, not kivo") << QStringList{"info"} << QByteArray("hello\n") << QByteArray() << qint64(0);
   QTest::newRow("dump, last packet cut")
-      << QStringList{"dump"} << good.left(good.size() - 10) << QByteArray();
-  QTest::newRow("seek, bad line") << QStringList{"seek"} << good << QByteArray("0 100 0\n1 x 2\n");
+      << QStringList{"dump"} << good.left(good.size() - 10) << QByteArray() << qint64(0);
+  QTest::newRow("seek, bad line") << QStringList{"seek"} << good << QByteArray("0 100 0\n1 x 2\n") << qint64(0);
   QTest::newRow("seek, next out of range")
-      << QStringList{"seek"} << good << QByteArray("4294967296 0 0\n");
-  QTest::newRow("play, header cut") << QStringList{"play"} << good.left(30) << QByteArray();
-  QTest::newRow("unknown command") << QStringList{"frob"} << good << QByteArray();
+      << QStringList{"seek"} << good << QByteArray("4294967296 0 0\n") << qint64(0);
+  QTest::newRow("play, header cut") << QStringList{"play"} << good.left(30) << QByteArray() << qint64(0);
+  QTest::newRow("unknown command") << QStringList{"frob"} << good << QByteArray() << qint64(0);
 }
 
 void TestKivoPack::badFile() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, bytes);
   QFETCH(QByteArray, input);
+  QFETCH(qint64, size);
   QTemporaryDir dir;
   QFile f(dir.filePath("x.kivo"));
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+  if (size > 0) QVERIFY(f.resize(size));
   f.close();
   Run r = Tool(args << f.fileName(), input);
   QCOMPARE(r.code, 1);

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -284,6 +285,9 @@ QString Pack::Check() {
   for (size_t i = 1; i < vm.size(); ++i)
     if (vm[i].time < vm[i - 1].time)
       return QString("video decoding times go backwards at packet %1").arg(i);
+  // Every seek, the rewind at the end included, lands on an IDR picture.
+  if (std::none_of(vm.begin(), vm.end(), [](const Meta& m) { return m.type == 2; }))
+    return QString("the video has no IDR picture to seek to");
   return QString();
 }
 
