@@ -1,5 +1,6 @@
 // The on-demand download (Downloader into a cache file) against curl, both fetching the same
-// file from the stand-in as a separate process, over loopback, interleaved.
+// file from the stand-in as a separate process, over loopback. The rounds alternate which side
+// goes first, and each round checks both downloads against the source by SHA-256.
 #include "BuildConfig.h"
 #include "Content.h"
 #include "app/Configs.h"
@@ -45,6 +46,13 @@ struct Run {
   double seconds, cpu;
 };
 
+QByteArray Sha256(const QString& path) {
+  QFile f(path);
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return {};
+  return h.result();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +74,7 @@ int main(int argc, char** argv) {
       f.write(block);
     }
   }
+  const QByteArray digest = Sha256(source);
   svc::Content content(dir.filePath("root"));
   content.AddEnrolment(kLid, kKey);
   content.AddMediaFile(kLid, kCid, kId, false, source, {0, 1});
@@ -94,35 +103,52 @@ int main(int argc, char** argv) {
   item.cdn[0] = 1;
 
   std::vector<Run> ours, curl;
-  for (int i = 0; i < runs; ++i) {
-    QTemporaryDir folder;
+  // One side's download into the round's folder: its time and CPU seconds are kept, and the
+  // answer says whether its bytes are the source's (SHA-256).
+  auto oursOnce = [&](const QTemporaryDir& folder) {
     decoder.folder = QDir(folder.path());
     decoder.stop.Claim(decoder.stop.Issue());
     QElapsedTimer t;
-    double cpu = Cpu(RUSAGE_SELF);
+    const double cpu = Cpu(RUSAGE_SELF);
     t.start();
     decoder.Open(item);
     while (decoder.downloader->running) QThread::msleep(5);
     ours.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_SELF) - cpu});
-    const bool whole = decoder.downloader->downloaded == size;
     decoder.stop.Set();
     decoder.Close();
-    if (!whole) {
-      std::fprintf(stderr, "bench: the download did not complete\n");
-      return 1;
-    }
-
-    cpu = Cpu(RUSAGE_CHILDREN);
-    t.restart();
-    int rc = QProcess::execute(
+    return Sha256(folder.filePath(MediaItem::File(item.Name(false)))) == digest;
+  };
+  auto curlOnce = [&](const QTemporaryDir& folder) {
+    QElapsedTimer t;
+    const double cpu = Cpu(RUSAGE_CHILDREN);
+    t.start();
+    const int rc = QProcess::execute(
         "curl", {"-s", "-f", "-x", "http://" + proxy, "-o", folder.filePath("curl.kivo"), url});
     curl.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_CHILDREN) - cpu});
-    if (rc != 0 || QFileInfo(folder.filePath("curl.kivo")).size() != size) {
-      std::fprintf(stderr, "bench: curl failed\n");
+    return rc == 0 && Sha256(folder.filePath("curl.kivo")) == digest;
+  };
+
+  for (int i = 0; i < runs; ++i) {
+    QTemporaryDir folder;
+    const bool curlFirst = i % 2;
+    bool oursOk, curlOk;
+    if (curlFirst) {
+      curlOk = curlOnce(folder);
+      oursOk = oursOnce(folder);
+    } else {
+      oursOk = oursOnce(folder);
+      curlOk = curlOnce(folder);
+    }
+    if (!oursOk || !curlOk) {
+      std::fprintf(stderr, "bench: %s\n",
+                   !oursOk ? "our download is incomplete or differs from the source"
+                           : "curl failed or its download differs from the source");
+      service.terminate();
+      service.waitForFinished();
       return 1;
     }
-    std::printf("run %d: ours %.3f s, curl %.3f s\n", i + 1, ours.back().seconds,
-                curl.back().seconds);
+    std::printf("run %d (%s first): ours %.3f s, curl %.3f s\n", i + 1, curlFirst ? "curl" : "ours",
+                ours.back().seconds, curl.back().seconds);
   }
   service.terminate();
   service.waitForFinished();

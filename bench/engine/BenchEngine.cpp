@@ -2,8 +2,13 @@
 // file, and from a seek request to the first picture at the new place, each as the window
 // sees it (Paint queued to this thread), through the painter surface's chain into a
 // 1280x720 surface with sound into the default output.
-//   engine_bench FILE.kivo [runs]
-// Prints the device's format and the medians (with the extremes) of both.
+// The anchor, measured in the same run: the ffmpeg tool's time from its launch to its first
+// decoded picture of the MP4 the kivo file was packed from (one decoding thread, as ours,
+// and the same scaling), from the start and after -ss at the same seek targets. Its process
+// start is included; `ffmpeg -version` alone shows about how much of it that is.
+//   engine_bench FILE.kivo FILE.mp4 [runs]
+// Prints the device's format, the medians (with the extremes) of all, and our medians over the
+// tool's, as they stand and with the tool's process start taken off.
 
 #include "app/Configs.h"
 #include "library/WMedia.h"
@@ -16,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -42,6 +48,40 @@ void Print(const char* what, const std::vector<double>& ms) {
   std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %zu runs\n", what, Median(ms),
               *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
               ms.size());
+}
+
+// Milliseconds from the ffmpeg tool's launch with args to the first bytes on its standard
+// output (-1 when none came within 10 s or it failed).
+double Tool(const QStringList& args) {
+  QProcess p;
+  QElapsedTimer t;
+  t.start();
+  p.start("ffmpeg", args);
+  if (!p.waitForReadyRead(10000)) {
+    p.kill();
+    p.waitForFinished();
+    return -1;
+  }
+  const double ms = t.nsecsElapsed() / 1e6;
+  p.waitForFinished();
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? ms : -1;
+}
+
+// The tool's first picture of mp4, from second when it is not negative. -noaccurate_seek shows
+// the seek point's picture, as our seek does, instead of decoding on to the exact second.
+double ToolPicture(const QString& mp4, int second) {
+  QStringList args = {"-v", "error", "-nostdin", "-threads", "1"};
+  if (second >= 0) args << "-ss" << QString::number(second) << "-noaccurate_seek";
+  args << "-i" << mp4 << "-map"
+       << "0:v:0"
+       << "-frames:v"
+       << "1"
+       << "-vf"
+       << "scale=1280:720:flags=bicubic,format=rgb32"
+       << "-f"
+       << "rawvideo"
+       << "-";
+  return Tool(args);
 }
 
 // The decoder on its own thread, as the window runs it.
@@ -140,16 +180,18 @@ public:
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: engine_bench FILE.kivo [runs]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: engine_bench FILE.kivo FILE.mp4 [runs]\n");
     return 1;
   }
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+  const QString mp4 = QString::fromLocal8Bit(argv[2]);
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
   qRegisterMetaType<AVFrame*>("AVFrame*");
   Configs settings;  // the defaults, in memory
   settings.pcont = false;
   CONFS = &settings;
-  std::vector<double> starts, seeks;
+  std::vector<double> starts, seeks, toolStarts, toolSeeks, launches;
+  std::vector<int> targets;
   {
     Bench b(QString::fromLocal8Bit(argv[1]));
     for (int i = 0; i < runs; ++i) {
@@ -161,11 +203,21 @@ int main(int argc, char** argv) {
                     b.decoder.player->format.channelCount(), b.decoder.player->format.sampleSize());
       b.Play(200);
       b.Stop();
+      // The tool between our starts, while our engine is stopped.
+      const double tool = ToolPicture(mp4, -1);
+      const double launch = Tool({"-version"});
+      if (tool < 0 || launch < 0)
+        return std::fprintf(stderr, "engine_bench: the ffmpeg tool showed no picture\n"), 1;
+      toolStarts.push_back(tool);
+      launches.push_back(launch);
     }
     b.Start();
     b.Play(500);
     const int duration = b.decoder.duration;
-    // Targets spread over the file, each far from the last, never near the end.
+    // Targets spread over the file, each far from the last, never near the end: a file too
+    // short to hold such targets would never end the search.
+    if (duration < 41)
+      return std::fprintf(stderr, "engine_bench: the file must last at least 41 s\n"), 1;
     unsigned x = 7;
     int last = 0;
     for (int i = 0; i < runs; ++i) {
@@ -178,11 +230,31 @@ int main(int argc, char** argv) {
       const double ms = b.Seek(second);
       if (ms < 0) return std::fprintf(stderr, "engine_bench: no picture after a seek\n"), 1;
       seeks.push_back(ms);
+      targets.push_back(second);
       b.Play(300);
     }
   }
+  // The tool's seeks once our engine has stopped, so that the two never share the cores.
+  for (int second : targets) {
+    const double tool = ToolPicture(mp4, second);
+    if (tool < 0)
+      return std::fprintf(stderr, "engine_bench: the ffmpeg tool showed no picture after -ss\n"), 1;
+    toolSeeks.push_back(tool);
+  }
   CONFS = nullptr;
-  Print("start to first picture", starts);
-  Print("seek to first new picture", seeks);
+  Print("ffmpeg tool's process start (to the first output of -version)", launches);
+  const double launch = Median(launches);
+  auto anchor = [&](const char* what, const std::vector<double>& ours, const char* tool,
+                    const std::vector<double>& theirs) {
+    Print(what, ours);
+    Print(tool, theirs);
+    const double o = Median(ours), t = Median(theirs);
+    std::printf("  ratio ours / tool: %.2f", o / t);
+    if (t > launch)
+      std::printf(" (%.2f with the tool's process start taken off)", o / (t - launch));
+    std::printf("\n");
+  };
+  anchor("start to first picture", starts, "  ffmpeg tool, same file", toolStarts);
+  anchor("seek to first new picture", seeks, "  ffmpeg tool, -ss at the same targets", toolSeeks);
   return 0;
 }

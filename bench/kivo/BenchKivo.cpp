@@ -1,7 +1,9 @@
 // Opening a kivo file (index included) and reading all its packets, against libavformat
 // opening and demuxing the same streams from an MP4 with faststart, in the same run.
 //   kivo_bench FILE.kivo FILE.mp4 [runs]
-// Runs alternate which side goes first; medians and their ratios are printed.
+// Runs alternate which side goes first; medians and their ratios are printed. Every run checks
+// that both readers delivered the same number of packets and bytes: a reader that skipped
+// packets would otherwise look fast.
 
 #include "playback/FileSource.h"
 #include "playback/Kivo.h"
@@ -111,6 +113,13 @@ int main(int argc, char** argv) {
                           : (ReadKivo(argv[1], true, a) && ReadMp4(argv[2], true, b));
     if (!ok) {
       std::fprintf(stderr, "kivo_bench: cannot read all packets\n");
+      return 1;
+    }
+    if (a.packets != b.packets || a.bytes != b.bytes) {
+      std::fprintf(stderr,
+                   "kivo_bench: the readers disagree: kivo %" PRId64 " packets (%" PRId64
+                   " bytes), mp4 %" PRId64 " packets (%" PRId64 " bytes)\n",
+                   a.packets, a.bytes, b.packets, b.bytes);
       return 1;
     }
     kr.push_back(a.read);
