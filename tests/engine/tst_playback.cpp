@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 
 extern "C" {
@@ -61,6 +63,10 @@ struct Engine {
     decoder.moveToThread(&thread);
     thread.start(QThread::TimeCriticalPriority);
     QObject::connect(&decoder, &Decoder::Paint, &gui, [this](AVFrame* f) {
+      if (pictures.isEmpty())
+        for (int y = 0; y < f->height; ++y)
+          first.append(reinterpret_cast<const char*>(f->data[0] + y * f->linesize[0]),
+                       4 * f->width);
       pictures << Look(f);
       av_frame_free(&f);
     });
@@ -119,10 +125,32 @@ struct Engine {
   QObject gui;
   std::function<void(Decoder&)> onStart;
   QList<Picture> pictures;
+  QByteArray first;  // the first picture's pixels, row after row
   QList<int> seconds;
   QList<QPair<int, int>> errors;
   int end = -1;
 };
+
+// The first picture of the clip's source as the ffmpeg tool scales it with `method`, in the
+// painter surface's pixel format.
+QByteArray Reference(const QString& clip, QSize size, const QString& method) {
+  QProcess p;
+  p.start(
+      "ffmpeg",
+      {"-v", "error", "-nostdin", "-i", QString(KIVO_MEDIA) + "/" + clip, "-frames:v", "1", "-vf",
+       QString("scale=%1:%2:flags=%3,format=bgra").arg(size.width()).arg(size.height()).arg(method),
+       "-f", "rawvideo", "-"});
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput();
+}
+
+// Mean absolute difference of two pictures' bytes; infinite when their sizes differ.
+double Distance(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size() || a.isEmpty()) return 1e9;
+  double sum = 0;
+  for (int i = 0; i < a.size(); ++i) sum += std::abs(int(uchar(a[i])) - int(uchar(b[i])));
+  return sum / a.size();
+}
 
 // The sample format PulseAudio reports for the streams playing into the sink.
 QStringList Streams() {
@@ -276,9 +304,37 @@ private slots:
 #endif
   }
 
+  // "vquality" picks the scaling method: the first picture is closest to the source's first
+  // picture scaled by the same method, of the three (which all differ from one another).
+  void scalingMethod_data() {
+    QTest::addColumn<int>("vquality");
+    QTest::newRow("1 bicubic") << 1;
+    QTest::newRow("2 bilinear") << 2;
+    QTest::newRow("3 neighbor") << 3;
+  }
+  void scalingMethod() {
+    QFETCH(int, vquality);
+    const QStringList methods{"bicubic", "bilinear", "neighbor"};
+    const QSize size(320, 180);
+    QList<double> distance;
+    QByteArray picture;
+    {
+      CONFS->vquality = vquality;
+      Engine e;
+      e.decoder.Size(size.width(), size.height());
+      e.Start("av.kivo");
+      QTRY_VERIFY_WITH_TIMEOUT(!e.pictures.isEmpty(), 30000);
+      picture = e.first;
+    }
+    for (const QString& m : methods) distance << Distance(picture, Reference("av.mp4", size, m));
+    const QString figures = QString("%1 %2 %3").arg(distance[0]).arg(distance[1]).arg(distance[2]);
+    for (int i = 0; i < 3; ++i)
+      if (i != vquality - 1) QVERIFY2(distance[vquality - 1] < distance[i], qPrintable(figures));
+  }
+
   // The painter surface's chain: the picture fits the surface keeping its shape, 0x0 keeps
-  // its own size, and "vquality" picks the scaling method (nearest neighbour doubles pixels
-  // into one-coloured blocks, the others blend).
+  // its own size, and "vquality" 3 (nearest neighbour) doubles pixels into one-coloured
+  // blocks, the others blend.
   void pictures_data() {
     QTest::addColumn<QSize>("surface");
     QTest::addColumn<int>("vquality");
