@@ -124,12 +124,14 @@ Win::Win() {
   WFoot* foot = main->foot;
   connect(foot->play, &QPushButton::clicked, this, &Win::PlayTog);
   connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
-  // Connected before the stored values are set, so a stored value other than the sliders'
-  // initial ones takes effect through the handlers at once.
-  connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);
+  // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
+  // handlers are connected afterwards and run once here: the engine starts at full volume.
   foot->gain->slider->setValue(CONFS->pgain);
-  connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
   foot->rate->slider->setValue(CONFS->prate);
+  connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);
+  connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
+  Gain(foot->gain->slider->value());
+  Rate(foot->rate->slider->value());
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
   // The error overlay's Retry, Redownload and Go to Exam are connected here.
