@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "app/Main.h"
+#include "library/CourseFolder.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
@@ -21,16 +22,6 @@
 #include <QNetworkReply>
 #include <QSqlQuery>
 #include <QtEndian>
-
-namespace {
-
-// An image name from the network names one file of the course's image folder, nothing else.
-bool PlainName(const QString& name) {
-  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
-         !name.contains('\\') && !name.contains(QChar(0));
-}
-
-}  // namespace
 
 QByteArray Win::Num2Buf(long long value) {
   QByteArray buf(8, Qt::Uninitialized);
@@ -59,8 +50,9 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   lid = l;
   cid = c;
   QSqlQuery q;
-  q.prepare("SELECT * FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
-            "WHERE c.lid = ? AND c.cid = ?");
+  q.prepare(
+      "SELECT * FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
+      "WHERE c.lid = ? AND c.cid = ?");
   q.addBindValue(l);
   q.addBindValue(c);
   q.exec();
@@ -79,8 +71,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     long long sync;
   };
   Row row{q.value("info").toByteArray(), q.value("data").toByteArray(),
-          q.value("user").toByteArray(),  q.value("key").toByteArray(),
-          q.value("path").toString(),     q.value("sync").toLongLong()};
+          q.value("user").toByteArray(), q.value("key").toByteArray(),
+          q.value("path").toString(),    q.value("sync").toLongLong()};
 
   QNetworkRequest req{QUrl(API)};
   req.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
@@ -162,7 +154,7 @@ void Win::CourseLoad(int code, int sub, const QString& text) {
 void Win::Image(const QString& img, const std::function<void()>& then) {
   QApplication::processEvents();
   const QString path = folder.filePath("data/" + img);
-  if (!PlainName(img) || !QDir::isAbsolutePath(folder.path())) {
+  if (!CourseFolder::PlainName(img) || !QDir::isAbsolutePath(folder.path())) {
     if (then) then();
     return;
   }
@@ -183,11 +175,5 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
 }
 
 void Win::Images(const QJsonArray& items) {
-  for (const QJsonValue& v : items) {
-    QJsonObject item = v.toObject();
-    if (item.contains("items")) Images(item.value("items").toArray());
-    if (item.contains("img")) Image(item.value("img").toString(), nullptr);
-    if (item.contains("imgs"))
-      for (const QJsonValue& name : item.value("imgs").toArray()) Image(name.toString(), nullptr);
-  }
+  for (const QString& name : CourseFolder::Images(items)) Image(name, nullptr);
 }

@@ -138,9 +138,10 @@ private slots:
 
     Exec("INSERT INTO licenses (lid, key, user) VALUES (?, ?, ?)",
          {kLid, QByteArray("secret"), QByteArray(R"({"exams":[]})")});
-    Course(QByteArray::fromHex("ff"), R"({"name":"Alpha Course","desc":"<p>First one</p>"})", 100,
+    Course(QByteArray::fromHex("ff"),
+           R"({"name":"Alpha Course","desc":"<p>First one</p>","img":"cover.png"})", 100,
            store.filePath("alpha"),
-           R"([{"type":"seg","name":"Part","stat":1},
+           R"([{"type":"seg","name":"Part","stat":1,"img":"part.png"},
                {"type":"vid","name":"Clip","stat":1,"_id":"0123456789abcdef01234567",
                 "cdn":[1,1],"size":[1000,0],"time":90000},
                {"type":"txt","name":"Notes","stat":1,"time":2}])");
@@ -291,17 +292,28 @@ private slots:
     QCOMPARE(Names().size(), 4);
   }
 
+  // The cache files and the images the stored description names go; a file of the user's in
+  // "data" stays, and with it the folders.
   void deleteCourseFiles() {
-    const QString cache = store.filePath("alpha/0123456789abcdef01234567.kivo");
-    QFile f(cache);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString alpha = store.filePath("alpha/");
+    const QStringList own = {"0123456789abcdef01234567.kivo", "data/cover.png", "data/part.png"};
+    QVERIFY(QDir().mkpath(alpha + "data"));
+    for (const QString& name : own + QStringList{"data/report.odt"}) {
+      QFile f(alpha + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Cancel");
-    QVERIFY(QFile::exists(cache));
+    for (const QString& name : own) QVERIFY(QFile::exists(alpha + name));
     Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Delete Files");
-    QVERIFY(!QFileInfo::exists(store.filePath("alpha")));
+    for (const QString& name : own) QVERIFY2(!QFile::exists(alpha + name), qPrintable(name));
+    QVERIFY(QFile::exists(alpha + "data/report.odt"));
+
+    QVERIFY(QFile::remove(alpha + "data/report.odt"));
+    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Press(Dialog(), "Delete Files");
+    QVERIFY(!QFileInfo::exists(alpha));
   }
 
   // Three keystrokes within a second run one search, 1.5 s after the last.
