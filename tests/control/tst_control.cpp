@@ -4,6 +4,7 @@
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "platform/FakeSaver.h"
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 
 #include "app/WDialog.h"
@@ -414,6 +415,22 @@ private slots:
     Reach(2);
     QTRY_VERIFY(main->foot->chap->isVisible() && main->foot->chap->text().endsWith("Middle"));
     QVERIFY(QRegularExpression("^0\\d/04$").match(main->foot->time->text()).hasMatch());
+  }
+
+  // A media name from the service is shown as written in the foot bar, never as markup.
+  void plainTitle_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+  void plainTitle() {
+    QFETCH(QString, name);
+    Markup markup;
+    WMedia* m = Media("av.kivo");
+    m->name = name;
+    Play(m);
+    QLabel* title = win->main->foot->title;
+    QCOMPARE(title->text(), QChar(0x200F) + name);
+    QVERIFY(Markup::Literal(title));
   }
 
   void displaySleep() {

@@ -1,5 +1,6 @@
 // The course view built from stored descriptions: rows, segments, marking, search, media menu
 // and description links. The page stands alone here; the side panel test opens it from the list.
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
@@ -110,6 +111,19 @@ private slots:
     Icon::Fill();
     page = std::make_unique<SCourse>(nullptr);
     page->resize(350, 600);
+  }
+
+  // A course name from the service is shown as written, never as markup.
+  void plainTitle_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+  void plainTitle() {
+    QFETCH(QString, name);
+    Markup markup;
+    page->Course(QDir(folder.path()), QJsonObject{{"name", name}}, {}, {});
+    QCOMPARE(page->title->text(), name);
+    QVERIFY(Markup::Literal(page->title));
   }
 
   void layout_data() {
