@@ -95,6 +95,8 @@ Win::Win() {
   Icon::Fill();
   side->Init();
   main->Init();
+  // The rows go with the old view: what plays from them stops first.
+  connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.

@@ -91,9 +91,9 @@ public:
   // Makes the player view's video surface agree with the video settings: a new one of the kind
   // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
   void Surface();
-  // Shows an error triple with the actions it offers (Retry, Redownload, Go to Exam); a dialog
-  // until the player view has its error overlay.
-  void Fail(int code, int sub, const QString& text);
+  // Shows an error triple with the actions it offers (Retry and Redownload of failed, Go to
+  // Exam); a dialog until the player view has its error overlay.
+  void Fail(int code, int sub, const QString& text, WMedia* failed = nullptr);
   // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result. Stored in
   // the upload queue only, until the queue posts its rows.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
@@ -128,8 +128,8 @@ public:
   // the downloader.
   Decoder* decoder = nullptr;
   QThread* dthread = nullptr;
-  // What is shown; the last media started (kept after a stop, for Retry); the exam that blocked
-  // the last start, or the exam shown.
+  // What is shown; the media started and not stopped since; the exam that blocked the last
+  // start, or the exam shown.
   WContent* content = nullptr;
   WMedia* media = nullptr;
   WExam* exam = nullptr;

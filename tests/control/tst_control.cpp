@@ -9,6 +9,7 @@
 
 #include "app/WDialog.h"
 #include "library/WExam.h"
+#include "library/SCourse.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
@@ -308,7 +309,7 @@ private slots:
     QVERIFY(Message(d).contains("App Play 602-"));
     QVERIFY(Button(d, "Redownload"));
     QVERIFY(!win->content);
-    QCOMPARE(win->media, m);
+    QVERIFY(!win->media);
     QVERIFY(!win->playing);
 
     QVERIFY(QFile::remove(file));
@@ -431,6 +432,33 @@ private slots:
     QLabel* title = win->main->foot->title;
     QCOMPARE(title->text(), QChar(0x200F) + name);
     QVERIFY(Markup::Literal(title));
+  }
+
+  // Nothing points into a media row once its playback stopped or the course view was rebuilt
+  // (which deletes the rows).
+  void forgetsRows_data() {
+    QTest::addColumn<bool>("rebuild");
+    QTest::newRow("stop") << false;
+    QTest::newRow("course view rebuilt") << true;
+  }
+  void forgetsRows() {
+    QFETCH(bool, rebuild);
+    WMedia* m = Media("av.kivo");
+    Play(m);
+    WFoot* foot = win->main->foot;
+    QCOMPARE(win->media, m);
+    QCOMPARE(foot->seek->chapters, &m->chapters);
+    Reach(2);
+    QTRY_COMPARE(foot->chapter, &m->chapters[1]);
+    if (rebuild)
+      win->side->course->Course(QDir(course.path()), {}, {}, {});
+    else
+      win->Stop(false, false);
+    QVERIFY(!win->content);
+    QVERIFY(!win->media);
+    QVERIFY(!foot->chapters);
+    QVERIFY(!foot->chapter);
+    QVERIFY(!foot->seek->chapters);
   }
 
   void displaySleep() {
