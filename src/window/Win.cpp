@@ -180,10 +180,15 @@ void Win::SideTog() {
   main->SideIcons();
 }
 
+QSize Win::Pixels(const QSize& size, const QScreen* screen) {
+  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+}
+
 void Win::Area() {
   // The primary screen's ratio: following the window to a screen of another ratio is left out.
-  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-  decoder->Size(int(std::lround(main->width() * ratio)), int(std::lround(main->height() * ratio)));
+  const QSize area = Pixels(main->size(), QGuiApplication::primaryScreen());
+  decoder->Size(area.width(), area.height());
 }
 
 void Win::OnTop() {

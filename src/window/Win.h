@@ -18,6 +18,7 @@ class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
 class QKeyEvent;
+class QScreen;
 class QSizeGrip;
 class QThread;
 class Sleep;
@@ -102,6 +103,9 @@ public:
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
+
+  // A size in device pixels on screen; 1 to 1 without a screen (none while screens change).
+  static QSize Pixels(const QSize& size, const QScreen* screen);
 
   // The interface font's metrics, for measuring and eliding names.
   static QFontMetrics* fmetrics;

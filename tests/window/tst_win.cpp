@@ -19,6 +19,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QSqlQuery>
 #include <QSslKey>
@@ -26,6 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 // A TLS server with a certificate that nobody trusts.
@@ -99,6 +101,21 @@ private slots:
     QCOMPARE(w.decoder->tempo.load(), tempo);
     CONFS->pgain = storedGain;
     CONFS->prate = storedRate;
+  }
+
+  // The video area in device pixels: the screen's ratio applies, and without a screen (while
+  // the screens change) the logical size stands.
+  void pixels_data() {
+    QTest::addColumn<bool>("screen");
+    QTest::newRow("primary screen") << true;
+    QTest::newRow("no screen") << false;
+  }
+  void pixels() {
+    QFETCH(bool, screen);
+    const QScreen* s = screen ? QGuiApplication::primaryScreen() : nullptr;
+    const qreal ratio = s ? s->devicePixelRatio() : 1.0;
+    QCOMPARE(Win::Pixels(QSize(301, 200), s),
+             QSize(int(std::lround(301 * ratio)), int(std::lround(200 * ratio))));
   }
 
   void layoutRule() {
