@@ -95,8 +95,10 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
 
     if (reply->error() == QNetworkReply::NoError) {
       QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-      if (answer.contains("crs")) {
-        QJsonObject crs = answer.value("crs").toObject();
+      const QJsonObject crs = answer.value("crs").toObject();
+      // A course without both parts would replace the stored one with an empty one, and its
+      // stamp would keep the service from sending it again.
+      if (crs.value("info").isObject() && crs.value("data").isArray()) {
         info = crs.value("info").toObject();
         data = crs.value("data").toArray();
         QSqlQuery up;

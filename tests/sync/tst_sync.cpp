@@ -206,6 +206,33 @@ private slots:
     QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
   }
 
+  // A 2xx answer whose course lacks a description object or an item list keeps the stored
+  // description and stamp: the next opening asks again.
+  void malformedAnswerKeepsTheStoredCourse_data() {
+    QTest::addColumn<QByteArray>("crs");
+    QTest::newRow("no info") << QByteArray(R"({"data":[]})");
+    QTest::newRow("info not an object") << QByteArray(R"({"info":"x","data":[]})");
+    QTest::newRow("no data") << QByteArray(R"({"info":{"name":"Bad"}})");
+    QTest::newRow("data not a list") << QByteArray(R"({"info":{"name":"Bad"},"data":{}})");
+    QTest::newRow("crs not an object") << QByteArray("[]");
+  }
+  void malformedAnswerKeepsTheStoredCourse() {
+    QFETCH(QByteArray, crs);
+    svc::Fault answer;
+    answer.status = 200;
+    const QByteArray sec = QByteArray::fromHex("0000000000000999").toBase64();
+    answer.body = "{\"sec\":\"" + sec + "\",\"crs\":" + crs + "}";
+    service->AddFault("api.*", "*", answer);
+    Stored before = Row(Cid('b'));
+    Open(Cid('b'));
+    QVERIFY(win->course);
+    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    Stored after = Row(Cid('b'));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+  }
+
   void networkErrorOpensOffline() {
     svc::Fault reset;
     reset.reset = true;
