@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QtEndian>
 
@@ -166,11 +167,37 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
   }
   QString address = API;
   address.replace("?", "img/" + QString::fromLatin1(QUrl::toPercentEncoding(img)) + "?");
+  // Written beside the image and renamed into place only when whole: an image that is there is
+  // never fetched again. The file goes with the reply, uncommitted unless all went well.
+  auto* file = new QSaveFile(path);
+  if (!file->open(QIODevice::WriteOnly)) {
+    delete file;
+    if (then) then();
+    return;
+  }
   QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(address, QUrl::StrictMode)));
-  connect(reply, &QNetworkReply::finished, this, [reply, path, then] {
-    if (reply->error() == QNetworkReply::NoError) {
-      QFile f(path);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(reply->readAll());
+  file->setParent(reply);
+  auto refuseLarge = [reply, file](qint64 size) {
+    if (size <= ImageLimit) return false;
+    file->cancelWriting();
+    reply->abort();
+    return true;
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge] {
+    refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  });
+  // A short write (a full disk) reports fewer bytes, not an error: it must spoil the commit.
+  auto put = [reply, file] {
+    const QByteArray bytes = reply->readAll();
+    if (file->write(bytes) != bytes.size()) file->cancelWriting();
+  };
+  connect(reply, &QNetworkReply::readyRead, this, [reply, file, refuseLarge, put] {
+    if (!refuseLarge(file->pos() + reply->bytesAvailable())) put();
+  });
+  connect(reply, &QNetworkReply::finished, this, [reply, file, then, put] {
+    if (reply->error() == QNetworkReply::NoError && file->isOpen()) {
+      put();
+      file->commit();
     }
     if (then) then();
   });

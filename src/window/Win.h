@@ -107,6 +107,10 @@ public:
   // A size in device pixels on screen; 1 to 1 without a screen (none while screens change).
   static QSize Pixels(const QSize& size, const QScreen* screen);
 
+  // The largest course image taken (16 MiB): pictures of a page's width are far smaller, and a
+  // body is neither held nor written beyond it.
+  static constexpr qint64 ImageLimit = 16 << 20;
+
   // The interface font's metrics, for measuring and eliding names.
   static QFontMetrics* fmetrics;
 

@@ -13,9 +13,14 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(svc::Fault)
 
@@ -231,6 +236,51 @@ private slots:
     QCOMPARE(after.name, before.name);
     QCOMPARE(after.data, before.data);
     QCOMPARE(after.sync, before.sync);
+  }
+
+  // An image lands whole or not at all: a body over the bound is refused, and a write that
+  // fails half-way (here: the process may not write files over 256 KiB) leaves nothing behind.
+  void imagesLandWholeOrNotAtAll_data() {
+    QTest::addColumn<char>("cid");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("writable");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("at the bound") << 'd' << Win::ImageLimit << qint64(-1) << true;
+    QTest::newRow("over the bound") << 'e' << Win::ImageLimit + 1 << qint64(-1) << false;
+    QTest::newRow("short write") << 'f' << qint64(1 << 20) << qint64(256 << 10) << false;
+  }
+  void imagesLandWholeOrNotAtAll() {
+    QFETCH(char, cid);
+    QFETCH(qint64, size);
+    QFETCH(qint64, writable);
+    QFETCH(bool, kept);
+    const QString name = QString("%1.png").arg(cid);
+    QByteArray body(int(size), 'p');
+    QVERIFY(service->Store().AddImage(name, body));
+    QJsonArray items{QJsonObject{{"type", "txt"}, {"name", "T"}, {"stat", 1}, {"img", name}}};
+    QVERIFY(service->Store().AddCourse(kLid, Cid(cid), Json(R"({"name":"Images"})"), items, 9));
+    Add(Cid(cid), "Images", 0);
+
+    bool done = false;
+    connect(&win->nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply* r) {
+      if (r->url().path().endsWith("/img/" + name)) done = true;
+    });
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    if (writable >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit low = before;
+      low.rlim_cur = rlim_t(writable);
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &low) == 0);
+    }
+    Open(Cid(cid));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &before) == 0);
+    disconnect(&win->nam, &QNetworkAccessManager::finished, this, nullptr);
+
+    const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
+    QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), kept ? QStringList{name} : QStringList());
+    if (kept) QCOMPARE(QFileInfo(data.filePath(name)).size(), size);
   }
 
   void networkErrorOpensOffline() {
