@@ -160,6 +160,11 @@ private slots:
   }
 
   void newDescriptionIsStored() {
+    // Served if ever asked for, so that a hostile name that got through would land.
+    svc::Fault evil;
+    evil.status = 200;
+    evil.body = "evil";
+    service->AddFault("api.*", "*evil*", evil);
     Open(Cid('a'));
     QCOMPARE(win->side->course->title->text(), QString("New A"));
     svc::Request post = Post();
@@ -186,7 +191,8 @@ private slots:
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("png:child.png"));
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
-    QVERIFY(!QFile::exists(store.filePath("evil.png")));
+    // "data/../evil.png" would be the course folder's own.
+    QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
   }
 
   void presentImagesAreNotFetched() {
