@@ -1,5 +1,6 @@
 // The side panel in the main window: the course list from the database, its rows and menu,
 // opening a course into the course view and going back, the search delay and the pages.
+#include "support/Desktop.h"
 #include "support/TestEnv.h"
 #include "app/WDialog.h"
 #include "library/SCourse.h"
@@ -30,16 +31,6 @@
 #include <QTranslator>
 
 #include <memory>
-
-class Opener : public QObject {
-  Q_OBJECT
-
-public:
-  QStringList urls;
-
-public slots:
-  void Open(const QUrl& url) { urls << url.toString(); }
-};
 
 // A search page that only records its searches.
 class Probe : public WSPane {
@@ -73,25 +64,6 @@ void Press(WDialog* d, const QString& text) {
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == text) return b->click();
   QFAIL(qPrintable("no button " + text));
-}
-
-// Opens a menu through open and triggers the entry named pick (after the menu closed).
-QStringList Menu(const std::function<void()>& open, const QString& pick = {}) {
-  QStringList texts;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions()) {
-      texts << a->text();
-      if (a->text() == pick) chosen = a;
-    }
-    menu->close();
-    if (chosen) chosen->trigger();
-  });
-  open();
-  QCoreApplication::processEvents();
-  return texts;
 }
 
 }  // namespace
