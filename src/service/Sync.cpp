@@ -127,8 +127,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
 
     Image(info.value("img").toString(), [this] {
       if (!main->load->hidden) main->load->Hide();
-      // The exam and image views look into the course's image folder and the cover is shown
-      // here once they exist.
+      // Not built yet: pointing the exam and image views at the course's image folder, and
+      // showing the cover.
       Surface();
     });
     Images(data);

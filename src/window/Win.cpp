@@ -127,7 +127,7 @@ Win::Win() {
   connect(foot->play, &QPushButton::clicked, this, &Win::PlayTog);
   connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
   // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
-  // handlers are connected afterwards and run once here: the engine starts at full volume.
+  // handlers are connected afterwards and run once: else the engine keeps its full volume.
   foot->gain->slider->setValue(CONFS->pgain);
   foot->rate->slider->setValue(CONFS->prate);
   connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);
@@ -136,7 +136,8 @@ Win::Win() {
   Rate(foot->rate->slider->value());
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
-  // The error overlay's Retry, Redownload and Go to Exam are connected here.
+  // Not built yet: the error overlay with its Retry, Redownload and Go to Exam (Fail shows a
+  // dialog with them meanwhile).
 
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,
@@ -147,7 +148,7 @@ Win::Win() {
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
 
-  // The stored upload queue is sent and the update check started here.
+  // Not built yet: sending the stored upload queue, and the update check.
 
   tick = startTimer(1000, Qt::CoarseTimer);
   setCursor(Qt::ArrowCursor);

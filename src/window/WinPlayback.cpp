@@ -55,14 +55,14 @@ void Win::Start(WContent* c) {
     case WContent::TEXT:
       main->HideAll();
       main->side->show();
-      // The text view shows the text here.
+      // Not built yet: the text view, which shows the text.
       main->Controls(true);
       break;
     case WContent::EXAM:
       exam = qobject_cast<WExam*>(c);
       main->HideAll();
       main->side->show();
-      // The exam view shows the exam here.
+      // Not built yet: the exam view, which shows the exam.
       main->Controls(true);
       break;
     case WContent::MEDIA: {
@@ -84,7 +84,7 @@ void Win::Stop(bool keepView, bool quitting) {
   SetPlaying(false);
   if (!keepView) {
     main->HideAll();
-    // The image view shows the course's cover here.
+    // Not built yet: the image view, which shows the course's cover.
   }
   if (content) {
     content->Mark(false);
@@ -159,7 +159,8 @@ void Win::Started(WMedia* m, int width, int height) {
   foot->time->Duration(m->time);
 
   main->load->Hide();
-  // The image view is hidden here; an audio shows the media's cover (or the course's) in it.
+  // Not built yet: the image view, hidden for a video and showing the media's cover (or the
+  // course's) for an audio.
   if (!m->audio && main->video) main->video->Show(width, height);
   main->Controls(true);
   main->resizeEvent(nullptr);
