@@ -57,7 +57,11 @@ WDialog* WDialog::Message(const QString& text, bool open) {
   label->setMinimumHeight(80);
   // The message is part of the dialog's drag surface, so it must leave mouse events alone.
   label->setTextInteractionFlags(Qt::NoTextInteraction);
-  if (open) QDialog::open();
+  if (open) {
+    // Dismissed without a button too (Escape), it is gone like after one.
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    QDialog::open();
+  }
   setFixedHeight(label->height() + 40);
   return this;
 }

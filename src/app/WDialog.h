@@ -12,7 +12,7 @@ class QVBoxLayout;
 // The program's one message box: frameless, dark, application-modal, with an optional head,
 // a rich-text message (or any widget in its place) and a row of buttons. Built in a chain:
 //   (new WDialog(this))->Button(tr("Yes"), act)->Message(text, true);
-// Opened at once it deletes itself after a button was pressed.
+// Opened at once it deletes itself once closed, by a button or by Escape.
 class WDialog : public QDialog {
   Q_OBJECT
 

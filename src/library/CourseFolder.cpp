@@ -2,9 +2,27 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace CourseFolder {
+
+bool PlainName(const QString& name) {
+  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+         !name.contains('\\') && !name.contains(QChar(0));
+}
+
+QStringList Images(const QJsonArray& items) {
+  QStringList names;
+  for (const QJsonValue& v : items) {
+    const QJsonObject item = v.toObject();
+    if (item.contains("items")) names += Images(item.value("items").toArray());
+    if (item.contains("img")) names << item.value("img").toString();
+    for (const QJsonValue& name : item.value("imgs").toArray()) names << name.toString();
+  }
+  return names;
+}
 
 bool Removable(const QString& path, const QString& data) {
   if (path.isEmpty() || QDir::isRelativePath(path)) return false;
@@ -19,7 +37,7 @@ bool Removable(const QString& path, const QString& data) {
   return true;
 }
 
-bool Remove(const QString& path, const QString& data) {
+bool Remove(const QString& path, const QString& data, const QStringList& names) {
   if (!Removable(path, data)) return false;
   static const QRegularExpression cache("^[0-9a-f]{24}L?\\.kivo$");
   QDir dir(path);
@@ -28,9 +46,12 @@ bool Remove(const QString& path, const QString& data) {
     if (cache.match(f.fileName()).hasMatch()) ok = QFile::remove(f.absoluteFilePath()) && ok;
   const QFileInfo images(dir.filePath("data"));
   if (images.isDir() && !images.isSymLink()) {
-    QDir d(images.filePath());
-    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-      ok = QFile::remove(f.absoluteFilePath()) && ok;
+    const QDir d(images.filePath());
+    for (const QString& name : names) {
+      if (!PlainName(name)) continue;
+      const QFileInfo f(d.filePath(name));
+      if (f.isFile() || f.isSymLink()) ok = QFile::remove(f.filePath()) && ok;
+    }
     dir.rmdir("data");
   }
   // The folder goes only when nothing of anyone else's is left in it.

@@ -15,6 +15,7 @@ SCourse::SCourse(WPane* downloads) : downloads(downloads) {}
 
 void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
                      const QJsonObject& progress) {
+  emit Rebuilding();
   title->setText(Elide(info.value("name").toString()));
   if (QWidget* old = scroll->takeWidget()) old->deleteLater();
   content = new QWidget;

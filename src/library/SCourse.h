@@ -21,4 +21,8 @@ public:
   void Search(const QString& text) override;
 
   WPane* downloads;
+
+signals:
+  // Before the rows are replaced: nothing may point into them afterwards.
+  void Rebuilding();
 };

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGestureEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -138,12 +139,25 @@ void WCourse::Move() {
   q.exec();
 }
 
+QStringList WCourse::Images() const {
+  QSqlQuery q;
+  q.prepare("SELECT info, data FROM courses WHERE lid = ? AND cid = ?");
+  q.addBindValue(lid);
+  q.addBindValue(cid);
+  if (!q.exec() || !q.next()) return {};
+  QStringList names =
+      CourseFolder::Images(QJsonDocument::fromJson(q.value(1).toByteArray()).array());
+  names << QJsonDocument::fromJson(q.value(0).toByteArray()).object().value("img").toString();
+  return names;
+}
+
 void WCourse::DeleteFiles() {
   const QString p = path;
   (new WDialog(this))
       ->Button(tr("Cancel"), nullptr)
-      // Never more than the course's own files: see CourseFolder.
-      ->Button(tr("Delete Files"), [p] { CourseFolder::Remove(p, Paths::Data()); })
+      // Never more than the course's own files: see CourseFolder. The description is read at
+      // the click, as the last synchronisation left it.
+      ->Button(tr("Delete Files"), [this, p] { CourseFolder::Remove(p, Paths::Data(), Images()); })
       ->Message(tr("Delete %1 Files?").arg(name.toHtmlEscaped()), true);
 }
 

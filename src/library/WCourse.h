@@ -40,5 +40,7 @@ private:
   void Show();
   void Move();
   void DeleteFiles();
+  // The images the stored description names: the summary's cover and the items' images.
+  QStringList Images() const;
   void DeleteCourse();
 };

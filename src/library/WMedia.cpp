@@ -108,8 +108,7 @@ void WMedia::Add(bool low) {
   q.addBindValue(name);
   // A file already listed fails the unique index and adds nothing.
   if (!q.exec()) return;
-  // The download list's new row (WDownload with q.lastInsertId()) is appended here, its
-  // empty-list notice hidden and SDownloads::Next() called.
+  // Not built yet: the download list's new row for q.lastInsertId(), and starting its worker.
 }
 
 void WMedia::Delete() {

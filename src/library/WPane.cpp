@@ -27,6 +27,8 @@ WPane::WPane() {
   rowLayout->setSpacing(0);
   back = new BButton(CONFS->ltr ? "a1l" : "a1r", tr("Back to Courses"), 18, 30);
   title = new QLabel;
+  // Course names come from the network: markup in them is shown, never rendered.
+  title->setTextFormat(Qt::PlainText);
   title->setContentsMargins(0, 0, 0, 0);
   rowLayout->addWidget(back);
   rowLayout->addSpacing(3);

@@ -29,7 +29,7 @@ void WSide::Init() {
   connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
   connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
 
-  // The download list's rows and its worker join here with the download manager.
+  // Not built yet: the download list's rows and its worker; the page is its frame alone.
   downloads = new WPane;
   downloads->title->setText(tr("Download List"));
   layout->addWidget(downloads);

@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "app/Main.h"
+#include "library/CourseFolder.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
@@ -19,18 +20,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QtEndian>
-
-namespace {
-
-// An image name from the network names one file of the course's image folder, nothing else.
-bool PlainName(const QString& name) {
-  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
-         !name.contains('\\') && !name.contains(QChar(0));
-}
-
-}  // namespace
 
 QByteArray Win::Num2Buf(long long value) {
   QByteArray buf(8, Qt::Uninitialized);
@@ -59,8 +51,9 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   lid = l;
   cid = c;
   QSqlQuery q;
-  q.prepare("SELECT * FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
-            "WHERE c.lid = ? AND c.cid = ?");
+  q.prepare(
+      "SELECT * FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
+      "WHERE c.lid = ? AND c.cid = ?");
   q.addBindValue(l);
   q.addBindValue(c);
   q.exec();
@@ -79,8 +72,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     long long sync;
   };
   Row row{q.value("info").toByteArray(), q.value("data").toByteArray(),
-          q.value("user").toByteArray(),  q.value("key").toByteArray(),
-          q.value("path").toString(),     q.value("sync").toLongLong()};
+          q.value("user").toByteArray(), q.value("key").toByteArray(),
+          q.value("path").toString(),    q.value("sync").toLongLong()};
 
   QNetworkRequest req{QUrl(API)};
   req.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
@@ -103,8 +96,10 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
 
     if (reply->error() == QNetworkReply::NoError) {
       QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-      if (answer.contains("crs")) {
-        QJsonObject crs = answer.value("crs").toObject();
+      const QJsonObject crs = answer.value("crs").toObject();
+      // A course without both parts would replace the stored one with an empty one, and its
+      // stamp would keep the service from sending it again.
+      if (crs.value("info").isObject() && crs.value("data").isArray()) {
         info = crs.value("info").toObject();
         data = crs.value("data").toArray();
         QSqlQuery up;
@@ -132,8 +127,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
 
     Image(info.value("img").toString(), [this] {
       if (!main->load->hidden) main->load->Hide();
-      // The exam and image views look into the course's image folder and the cover is shown
-      // here once they exist.
+      // Not built yet: pointing the exam and image views at the course's image folder, and
+      // showing the cover.
       Surface();
     });
     Images(data);
@@ -162,7 +157,7 @@ void Win::CourseLoad(int code, int sub, const QString& text) {
 void Win::Image(const QString& img, const std::function<void()>& then) {
   QApplication::processEvents();
   const QString path = folder.filePath("data/" + img);
-  if (!PlainName(img) || !QDir::isAbsolutePath(folder.path())) {
+  if (!CourseFolder::PlainName(img) || !QDir::isAbsolutePath(folder.path())) {
     if (then) then();
     return;
   }
@@ -172,22 +167,42 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
   }
   QString address = API;
   address.replace("?", "img/" + QString::fromLatin1(QUrl::toPercentEncoding(img)) + "?");
+  // Written beside the image and renamed into place only when whole: an image that is there is
+  // never fetched again. The file goes with the reply, uncommitted unless all went well.
+  auto* file = new QSaveFile(path);
+  if (!file->open(QIODevice::WriteOnly)) {
+    delete file;
+    if (then) then();
+    return;
+  }
   QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(address, QUrl::StrictMode)));
-  connect(reply, &QNetworkReply::finished, this, [reply, path, then] {
-    if (reply->error() == QNetworkReply::NoError) {
-      QFile f(path);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(reply->readAll());
+  file->setParent(reply);
+  auto refuseLarge = [reply, file](qint64 size) {
+    if (size <= ImageLimit) return false;
+    file->cancelWriting();
+    reply->abort();
+    return true;
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge] {
+    refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  });
+  // A short write (a full disk) reports fewer bytes, not an error: it must spoil the commit.
+  auto put = [reply, file] {
+    const QByteArray bytes = reply->readAll();
+    if (file->write(bytes) != bytes.size()) file->cancelWriting();
+  };
+  connect(reply, &QNetworkReply::readyRead, this, [reply, file, refuseLarge, put] {
+    if (!refuseLarge(file->pos() + reply->bytesAvailable())) put();
+  });
+  connect(reply, &QNetworkReply::finished, this, [reply, file, then, put] {
+    if (reply->error() == QNetworkReply::NoError && file->isOpen()) {
+      put();
+      file->commit();
     }
     if (then) then();
   });
 }
 
 void Win::Images(const QJsonArray& items) {
-  for (const QJsonValue& v : items) {
-    QJsonObject item = v.toObject();
-    if (item.contains("items")) Images(item.value("items").toArray());
-    if (item.contains("img")) Image(item.value("img").toString(), nullptr);
-    if (item.contains("imgs"))
-      for (const QJsonValue& name : item.value("imgs").toArray()) Image(name.toString(), nullptr);
-  }
+  for (const QString& name : CourseFolder::Images(items)) Image(name, nullptr);
 }

@@ -29,6 +29,9 @@ WFoot::WFoot(QWidget* parent) : QFrame(parent) {
   names->setSpacing(0);
   title = new QLabel;
   chap = new QLabel;
+  // Media and chapter names come from the network: markup in them is shown, never rendered.
+  title->setTextFormat(Qt::PlainText);
+  chap->setTextFormat(Qt::PlainText);
   chap->hide();
   names->addWidget(title);
   names->addWidget(chap);

@@ -20,16 +20,14 @@ extern "C" {
 WMain::WMain() {}
 
 void WMain::Init() {
-  // Stacking order, bottom to top: video surface, image view, loading overlay, exam view, text
-  // view, side button, error overlay, foot bar, logo page, head bar. The image view is created
-  // here, before the loading overlay.
+  // Stacking order, bottom to top: video surface, loading overlay, side button, foot bar, logo
+  // page, head bar. Not built yet: the image view (below the loading overlay), the exam and
+  // text views (above it) and the error overlay (below the foot bar).
   load = new MLoad(this);
-  // The exam view and then the text view are created here.
   side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
   side->setParent(this);
   side->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
   side->hide();
-  // The error overlay is created here.
   foot = new WFoot(this);
   logo->raise();
   head->raise();
@@ -42,7 +40,7 @@ void WMain::Init() {
 void WMain::HideAll() {
   started = false;
   load->Hide();
-  // The error overlay, the exam, text and image views are hidden here too.
+  // Not built yet: hiding the error overlay and the exam, text and image views.
   foot->hide();
   side->hide();
   if (video) video->Show(0, 0);
@@ -78,7 +76,7 @@ void WMain::Paint(AVFrame* frame) {
 
 void WMain::Loading(double progress, const QString& text) {
   logo->hide();
-  // The error overlay is hidden here too.
+  // Not built yet: hiding the error overlay.
   if (!(progress >= 1)) {
     load->hidden = false;
     load->ring->Show(progress);

@@ -54,7 +54,7 @@ public:
   int idle = 0;
   QString cover;
   // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
-  // The image, text, exam and error views join in Init in their stacking order.
+  // Not built yet: the image, text, exam and error views.
   MVideo* video = nullptr;
   MLoad* load = nullptr;
   WHead* head = nullptr;

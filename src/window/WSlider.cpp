@@ -30,7 +30,8 @@ bool WSlider::event(QEvent* e) {
   const int range = std::max(maximum(), 1);
   const Chapter* found = nullptr;
   for (const Chapter& c : *chapters) {
-    if (c.start * (width() - 2) / range > help->x()) break;
+    // A chapter second from the network times the width does not fit an int.
+    if (qint64(c.start) * (width() - 2) / range > help->x()) break;
     found = &c;
   }
   if (found) QToolTip::showText(help->globalPos(), found->title, this);
@@ -53,7 +54,8 @@ void WSlider::paintEvent(QPaintEvent*) {
   long u = 0;
   if (chapters) {
     for (const Chapter& c : *chapters) {
-      const long b = std::lround(c.start * scale);
+      // Kept just past the band, so that every count below fits an int.
+      const long b = std::lround(std::clamp(c.start * scale, -1.0, w + 1.0));
       band(u, b - 1 - u, track);
       band(u, std::min(reach - u, b - u - 1), playable);
       band(u, std::min(done - u, b - u - 1), played);

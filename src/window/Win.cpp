@@ -95,6 +95,8 @@ Win::Win() {
   Icon::Fill();
   side->Init();
   main->Init();
+  // The rows go with the old view: what plays from them stops first.
+  connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
@@ -124,15 +126,18 @@ Win::Win() {
   WFoot* foot = main->foot;
   connect(foot->play, &QPushButton::clicked, this, &Win::PlayTog);
   connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
-  // Connected before the stored values are set, so a stored value other than the sliders'
-  // initial ones takes effect through the handlers at once.
-  connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);
+  // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
+  // handlers are connected afterwards and run once: else the engine keeps its full volume.
   foot->gain->slider->setValue(CONFS->pgain);
-  connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
   foot->rate->slider->setValue(CONFS->prate);
+  connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);
+  connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
+  Gain(foot->gain->slider->value());
+  Rate(foot->rate->slider->value());
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
-  // The error overlay's Retry, Redownload and Go to Exam are connected here.
+  // Not built yet: the error overlay with its Retry, Redownload and Go to Exam (Fail shows a
+  // dialog with them meanwhile).
 
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,
@@ -143,7 +148,7 @@ Win::Win() {
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
 
-  // The stored upload queue is sent and the update check started here.
+  // Not built yet: sending the stored upload queue, and the update check.
 
   tick = startTimer(1000, Qt::CoarseTimer);
   setCursor(Qt::ArrowCursor);
@@ -176,10 +181,15 @@ void Win::SideTog() {
   main->SideIcons();
 }
 
+QSize Win::Pixels(const QSize& size, const QScreen* screen) {
+  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+}
+
 void Win::Area() {
   // The primary screen's ratio: following the window to a screen of another ratio is left out.
-  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-  decoder->Size(int(std::lround(main->width() * ratio)), int(std::lround(main->height() * ratio)));
+  const QSize area = Pixels(main->size(), QGuiApplication::primaryScreen());
+  decoder->Size(area.width(), area.height());
 }
 
 void Win::OnTop() {

@@ -18,6 +18,7 @@ class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
 class QKeyEvent;
+class QScreen;
 class QSizeGrip;
 class QThread;
 class Sleep;
@@ -91,9 +92,9 @@ public:
   // Makes the player view's video surface agree with the video settings: a new one of the kind
   // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
   void Surface();
-  // Shows an error triple with the actions it offers (Retry, Redownload, Go to Exam); a dialog
-  // until the player view has its error overlay.
-  void Fail(int code, int sub, const QString& text);
+  // Shows an error triple with the actions it offers (Retry and Redownload of failed, Go to
+  // Exam); a dialog until the player view has its error overlay.
+  void Fail(int code, int sub, const QString& text, WMedia* failed = nullptr);
   // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result. Stored in
   // the upload queue only, until the queue posts its rows.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
@@ -102,6 +103,13 @@ public:
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
+
+  // A size in device pixels on screen; 1 to 1 without a screen (none while screens change).
+  static QSize Pixels(const QSize& size, const QScreen* screen);
+
+  // The largest course image taken (16 MiB): pictures of a page's width are far smaller, and a
+  // body is neither held nor written beyond it.
+  static constexpr qint64 ImageLimit = 16 << 20;
 
   // The interface font's metrics, for measuring and eliding names.
   static QFontMetrics* fmetrics;
@@ -128,8 +136,8 @@ public:
   // the downloader.
   Decoder* decoder = nullptr;
   QThread* dthread = nullptr;
-  // What is shown; the last media started (kept after a stop, for Retry); the exam that blocked
-  // the last start, or the exam shown.
+  // What is shown; the media started and not stopped since; the exam that blocked the last
+  // start, or the exam shown.
   WContent* content = nullptr;
   WMedia* media = nullptr;
   WExam* exam = nullptr;

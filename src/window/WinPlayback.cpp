@@ -24,6 +24,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -54,14 +55,14 @@ void Win::Start(WContent* c) {
     case WContent::TEXT:
       main->HideAll();
       main->side->show();
-      // The text view shows the text here.
+      // Not built yet: the text view, which shows the text.
       main->Controls(true);
       break;
     case WContent::EXAM:
       exam = qobject_cast<WExam*>(c);
       main->HideAll();
       main->side->show();
-      // The exam view shows the exam here.
+      // Not built yet: the exam view, which shows the exam.
       main->Controls(true);
       break;
     case WContent::MEDIA: {
@@ -83,7 +84,7 @@ void Win::Stop(bool keepView, bool quitting) {
   SetPlaying(false);
   if (!keepView) {
     main->HideAll();
-    // The image view shows the course's cover here.
+    // Not built yet: the image view, which shows the course's cover.
   }
   if (content) {
     content->Mark(false);
@@ -115,6 +116,13 @@ void Win::Stop(bool keepView, bool quitting) {
   }
   content = nullptr;
   exam = nullptr;
+  // The rows these point into may be deleted before the next start.
+  media = nullptr;
+  WFoot* foot = main->foot;
+  foot->chapters = nullptr;
+  foot->chapter = nullptr;
+  foot->seek->chapters = nullptr;
+  foot->seek->update();
 }
 
 void Win::Remove(WMedia* m) {
@@ -151,7 +159,8 @@ void Win::Started(WMedia* m, int width, int height) {
   foot->time->Duration(m->time);
 
   main->load->Hide();
-  // The image view is hidden here; an audio shows the media's cover (or the course's) in it.
+  // Not built yet: the image view, hidden for a video and showing the media's cover (or the
+  // course's) for an audio.
   if (!m->audio && main->video) main->video->Show(width, height);
   main->Controls(true);
   main->resizeEvent(nullptr);
@@ -190,12 +199,13 @@ void Win::Downloading(int seconds) {
 }
 
 void Win::Error(int code, int sub, const QString& text) {
+  WMedia* failed = media;
   Stop(false, false);
   side->show();
   main->sideOn = true;
   main->SideIcons();
   main->HideAll();
-  Fail(code, sub, text);
+  Fail(code, sub, text, failed);
 }
 
 void Win::Jump(int s) {
@@ -287,9 +297,10 @@ void Win::Surface() {
   main->resizeEvent(nullptr);
 }
 
-void Win::Fail(int code, int sub, const QString& text) {
+void Win::Fail(int code, int sub, const QString& text, WMedia* failed) {
   // Until the player view has its error overlay, the error reaches the user in a dialog with
-  // the overlay's actions.
+  // the overlay's actions. The row may be deleted while the dialog is open.
+  const QPointer<WMedia> m = failed;
   auto* d = new WDialog(this);
   QString message;
   if (code == 5) {
@@ -297,16 +308,15 @@ void Win::Fail(int code, int sub, const QString& text) {
     d->Button(tr("Go to Exam"), [this] { Start(exam); });
   } else if (code >= 600) {
     message = tr("App Play %1.").arg(QString("%1-%2").arg(code).arg(-sub));
-    d->Button(tr("Redownload"), [this] {
-      if (!media) return;
-      WMedia* m = media;
+    d->Button(tr("Redownload"), [this, m] {
+      if (!m) return;
       Remove(m);
       Start(m);
     });
-    d->Button(tr("Retry"), [this] { Start(media); });
+    d->Button(tr("Retry"), [this, m] { Start(m); });
   } else {
     message = text.isEmpty() ? tr("Unknown Error %1-%2.").arg(code).arg(sub) : text.toHtmlEscaped();
-    if (code >= 11 && code <= 14) d->Button(tr("Retry"), [this] { Start(media); });
+    if (code >= 11 && code <= 14) d->Button(tr("Retry"), [this, m] { Start(m); });
   }
   d->Button(WDialog::tr("Close"), nullptr)->Message(message, true);
 }

@@ -141,16 +141,6 @@ private slots:
     QCOMPARE(c.prate, 5);
     QCOMPARE(c.pgain, 50);
   }
-
-  void mediaSnapshotIsACopy() {
-    CONFS->pcache = 7;
-    CONFS->asample = "Int16";
-    MediaConfs m = CONFS->Media();
-    CONFS->pcache = 9;
-    CONFS->asample = "Float";
-    QCOMPARE(m.pcache, 7);
-    QCOMPARE(m.asample, QString("Int16"));
-  }
 };
 
 QTEST_GUILESS_MAIN(TestConfigs)

@@ -54,6 +54,17 @@ private slots:
     QVERIFY(ran.isEmpty());
   }
 
+  // Dismissed with Escape, an opened dialog deletes itself as after a button.
+  void escapeDeletes() {
+    auto* d = new WDialog(nullptr);
+    d->Button("Close", nullptr)->Message("Bye", true);
+    QPointer<WDialog> alive(d);
+    QVERIFY(d->isVisible());
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QTRY_VERIFY(alive.isNull());
+  }
+
   void emptyActionOnlyCloses() {
     auto* d = new WDialog(nullptr);
     d->Button("Close", nullptr)->Message("Bye", true);

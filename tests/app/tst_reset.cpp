@@ -1,7 +1,9 @@
+#include "support/TestEnv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestReset : public QObject {
@@ -10,19 +12,29 @@ class TestReset : public QObject {
 private slots:
   // The reset deletes the database, keeps course folders and really starts a new instance.
   void resetStartsANewInstance() {
-    QTemporaryDir home;
-    QString data = home.path() + "/Orvane";
-    QString course = home.path() + "/courses/c1";
+    TestEnv env;
+    QVERIFY(env.Open());
+    const QString data = env.Data();
+    // Inside the data directory and named by a stored course: a reset that removed more than
+    // the database, or the folders of the courses it lists, would reach it.
+    const QString course = data + "/courses/c1";
     QVERIFY(QDir().mkpath(course));
-    QFile media(course + "/0123.kivo");
+    QFile media(course + "/0123456789abcdef01234567.kivo");
     QVERIFY(media.open(QIODevice::WriteOnly));
     media.write("media");
     media.close();
+    QSqlQuery q;
+    q.prepare("INSERT INTO courses (lid, cid, info, data, path) VALUES (?, ?, '{}', '[]', ?)");
+    q.addBindValue(QByteArray(12, 'l'));
+    q.addBindValue(QByteArray(12, 'c'));
+    q.addBindValue(course);
+    QVERIFY(q.exec());
+    env.Close();
 
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
-    probe.setProcessEnvironment(env);
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    vars.insert("XDG_DATA_HOME", env.dir.path());
+    probe.setProcessEnvironment(vars);
     probe.start(RESET_PROBE, {"reset"});
     QVERIFY(probe.waitForFinished(20000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
@@ -33,7 +45,7 @@ private slots:
     QVERIFY(marker.open(QIODevice::ReadOnly));
     QVERIFY(marker.readAll().toLongLong() != probe.processId());
     QVERIFY(!QFile::exists(data + "/kv5.db"));
-    QVERIFY(QFile::exists(course + "/0123.kivo"));
+    QVERIFY(QFile::exists(course + "/0123456789abcdef01234567.kivo"));
   }
 };
 

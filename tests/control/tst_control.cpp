@@ -4,10 +4,12 @@
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "platform/FakeSaver.h"
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 
 #include "app/WDialog.h"
 #include "library/WExam.h"
+#include "library/SCourse.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
@@ -308,7 +310,7 @@ private slots:
     QVERIFY(Message(d).contains("App Play 602-"));
     QVERIFY(Button(d, "Redownload"));
     QVERIFY(!win->content);
-    QCOMPARE(win->media, m);
+    QVERIFY(!win->media);
     QVERIFY(!win->playing);
 
     QVERIFY(QFile::remove(file));
@@ -415,6 +417,49 @@ private slots:
     Reach(2);
     QTRY_VERIFY(main->foot->chap->isVisible() && main->foot->chap->text().endsWith("Middle"));
     QVERIFY(QRegularExpression("^0\\d/04$").match(main->foot->time->text()).hasMatch());
+  }
+
+  // A media name from the service is shown as written in the foot bar, never as markup.
+  void plainTitle_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+  void plainTitle() {
+    QFETCH(QString, name);
+    Markup markup;
+    WMedia* m = Media("av.kivo");
+    m->name = name;
+    Play(m);
+    QLabel* title = win->main->foot->title;
+    QCOMPARE(title->text(), QChar(0x200F) + name);
+    QVERIFY(Markup::Literal(title));
+  }
+
+  // Nothing points into a media row once its playback stopped or the course view was rebuilt
+  // (which deletes the rows).
+  void forgetsRows_data() {
+    QTest::addColumn<bool>("rebuild");
+    QTest::newRow("stop") << false;
+    QTest::newRow("course view rebuilt") << true;
+  }
+  void forgetsRows() {
+    QFETCH(bool, rebuild);
+    WMedia* m = Media("av.kivo");
+    Play(m);
+    WFoot* foot = win->main->foot;
+    QCOMPARE(win->media, m);
+    QCOMPARE(foot->seek->chapters, &m->chapters);
+    Reach(2);
+    QTRY_COMPARE(foot->chapter, &m->chapters[1]);
+    if (rebuild)
+      win->side->course->Course(QDir(course.path()), {}, {}, {});
+    else
+      win->Stop(false, false);
+    QVERIFY(!win->content);
+    QVERIFY(!win->media);
+    QVERIFY(!foot->chapters);
+    QVERIFY(!foot->chapter);
+    QVERIFY(!foot->seek->chapters);
   }
 
   void displaySleep() {

@@ -1,5 +1,7 @@
 // The course view built from stored descriptions: rows, segments, marking, search, media menu
 // and description links. The page stands alone here; the side panel test opens it from the list.
+#include "support/Desktop.h"
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
@@ -18,17 +20,6 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
-
-// Records what the desktop would have been asked to open.
-class Opener : public QObject {
-  Q_OBJECT
-
-public:
-  QStringList urls;
-
-public slots:
-  void Open(const QUrl& url) { urls << url.toString(); }
-};
 
 namespace {
 
@@ -67,28 +58,6 @@ T* Find(SCourse* page, const QString& name) {
   return nullptr;
 }
 
-// Opens the menu through open and returns its entries; with pick, triggers that entry.
-QStringList Menu(const std::function<void()>& open, const QString& pick = {}) {
-  QStringList texts;
-  bool shown = false;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    shown = true;
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions()) {
-      texts << a->text();
-      if (a->text() == pick) chosen = a;
-    }
-    menu->close();
-    if (chosen) chosen->trigger();
-  });
-  open();
-  QCoreApplication::processEvents();
-  if (!shown) QCoreApplication::processEvents();
-  return texts;
-}
-
 }  // namespace
 
 class TestCourse : public QObject {
@@ -110,6 +79,19 @@ private slots:
     Icon::Fill();
     page = std::make_unique<SCourse>(nullptr);
     page->resize(350, 600);
+  }
+
+  // A course name from the service is shown as written, never as markup.
+  void plainTitle_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+  void plainTitle() {
+    QFETCH(QString, name);
+    Markup markup;
+    page->Course(QDir(folder.path()), QJsonObject{{"name", name}}, {}, {});
+    QCOMPARE(page->title->text(), name);
+    QVERIFY(Markup::Literal(page->title));
   }
 
   void layout_data() {

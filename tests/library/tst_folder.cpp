@@ -2,6 +2,7 @@
 #include "library/CourseFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +54,7 @@ private slots:
   void dataDirectoryKeepsItsFiles() {
     Touch(data + "/kv5.db");
     Touch(data + "/0123456789abcdef01234567.kivo");
-    QVERIFY(!CourseFolder::Remove(data, data));
+    QVERIFY(!CourseFolder::Remove(data, data, {}));
     QVERIFY(QFile::exists(data + "/kv5.db"));
     QVERIFY(QFile::exists(data + "/0123456789abcdef01234567.kivo"));
   }
@@ -64,7 +65,7 @@ private slots:
     Touch(dir + "/0123456789abcdef01234567.kivo");
     Touch(dir + "/0123456789abcdef01234567L.kivo");
     Touch(dir + "/data/cover.png");
-    QVERIFY(CourseFolder::Remove(dir, data));
+    QVERIFY(CourseFolder::Remove(dir, data, {"cover.png"}));
     QVERIFY(!QFileInfo::exists(dir));
 
     // A folder the user chose that also holds their own things keeps them.
@@ -74,11 +75,49 @@ private slots:
     Touch(mixed + "/holiday.mp4");
     Touch(mixed + "/notes.kivo");
     Touch(mixed + "/data/cover.png");
-    QVERIFY(CourseFolder::Remove(mixed, data));
+    QVERIFY(CourseFolder::Remove(mixed, data, {"cover.png"}));
     QVERIFY(!QFile::exists(mixed + "/0123456789abcdef01234567.kivo"));
     QVERIFY(!QFileInfo::exists(mixed + "/data"));
     QVERIFY(QFile::exists(mixed + "/holiday.mp4"));
     QVERIFY(QFile::exists(mixed + "/notes.kivo"));
+  }
+
+  // Of "data", only the images the course's description names go: a folder the user chose may
+  // have a "data" of its own, and a name from the network reaches nothing outside it.
+  void dataKeepsUnnamedFiles_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("every file named") << QStringList{"data/cover.png", "data/a.png"}
+                                      << QStringList{"cover.png", "a.png"} << QStringList{};
+    QTest::newRow("a file of the user's")
+        << QStringList{"data/cover.png", "data/report.odt"} << QStringList{"cover.png"}
+        << QStringList{"data/report.odt"};
+    QTest::newRow("nothing named")
+        << QStringList{"data/cover.png"} << QStringList{} << QStringList{"data/cover.png"};
+    QTest::newRow("names that are not plain")
+        << QStringList{"data/x.png", "notes.txt"}
+        << QStringList{"../notes.txt", "", ".", "..", "sub/x.png", "/x.png"}
+        << QStringList{"data/x.png", "notes.txt"};
+    QTest::newRow("named but missing") << QStringList{"data/report.odt"} << QStringList{"gone.png"}
+                                       << QStringList{"data/report.odt"};
+  }
+  void dataKeepsUnnamedFiles() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("data")));
+    for (const QString& f : files) Touch(dir.filePath(f));
+    Touch(dir.filePath("0123456789abcdef01234567.kivo"));
+    CourseFolder::Remove(dir.path(), data, named);
+    QStringList found;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(dir.path()).relativeFilePath(it.next());
+    found.sort();
+    QCOMPARE(found, left);
+    // The folders go with their last file and stay while anything else is in them.
+    QCOMPARE(QFileInfo::exists(dir.path()), !left.isEmpty());
   }
 };
 

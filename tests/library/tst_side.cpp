@@ -1,5 +1,6 @@
 // The side panel in the main window: the course list from the database, its rows and menu,
 // opening a course into the course view and going back, the search delay and the pages.
+#include "support/Desktop.h"
 #include "support/TestEnv.h"
 #include "app/WDialog.h"
 #include "library/SCourse.h"
@@ -30,16 +31,6 @@
 #include <QTranslator>
 
 #include <memory>
-
-class Opener : public QObject {
-  Q_OBJECT
-
-public:
-  QStringList urls;
-
-public slots:
-  void Open(const QUrl& url) { urls << url.toString(); }
-};
 
 // A search page that only records its searches.
 class Probe : public WSPane {
@@ -73,25 +64,6 @@ void Press(WDialog* d, const QString& text) {
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == text) return b->click();
   QFAIL(qPrintable("no button " + text));
-}
-
-// Opens a menu through open and triggers the entry named pick (after the menu closed).
-QStringList Menu(const std::function<void()>& open, const QString& pick = {}) {
-  QStringList texts;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions()) {
-      texts << a->text();
-      if (a->text() == pick) chosen = a;
-    }
-    menu->close();
-    if (chosen) chosen->trigger();
-  });
-  open();
-  QCoreApplication::processEvents();
-  return texts;
 }
 
 }  // namespace
@@ -138,9 +110,10 @@ private slots:
 
     Exec("INSERT INTO licenses (lid, key, user) VALUES (?, ?, ?)",
          {kLid, QByteArray("secret"), QByteArray(R"({"exams":[]})")});
-    Course(QByteArray::fromHex("ff"), R"({"name":"Alpha Course","desc":"<p>First one</p>"})", 100,
+    Course(QByteArray::fromHex("ff"),
+           R"({"name":"Alpha Course","desc":"<p>First one</p>","img":"cover.png"})", 100,
            store.filePath("alpha"),
-           R"([{"type":"seg","name":"Part","stat":1},
+           R"([{"type":"seg","name":"Part","stat":1,"img":"part.png"},
                {"type":"vid","name":"Clip","stat":1,"_id":"0123456789abcdef01234567",
                 "cdn":[1,1],"size":[1000,0],"time":90000},
                {"type":"txt","name":"Notes","stat":1,"time":2}])");
@@ -291,17 +264,28 @@ private slots:
     QCOMPARE(Names().size(), 4);
   }
 
+  // The cache files and the images the stored description names go; a file of the user's in
+  // "data" stays, and with it the folders.
   void deleteCourseFiles() {
-    const QString cache = store.filePath("alpha/0123456789abcdef01234567.kivo");
-    QFile f(cache);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString alpha = store.filePath("alpha/");
+    const QStringList own = {"0123456789abcdef01234567.kivo", "data/cover.png", "data/part.png"};
+    QVERIFY(QDir().mkpath(alpha + "data"));
+    for (const QString& name : own + QStringList{"data/report.odt"}) {
+      QFile f(alpha + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Cancel");
-    QVERIFY(QFile::exists(cache));
+    for (const QString& name : own) QVERIFY(QFile::exists(alpha + name));
     Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Delete Files");
-    QVERIFY(!QFileInfo::exists(store.filePath("alpha")));
+    for (const QString& name : own) QVERIFY2(!QFile::exists(alpha + name), qPrintable(name));
+    QVERIFY(QFile::exists(alpha + "data/report.odt"));
+
+    QVERIFY(QFile::remove(alpha + "data/report.odt"));
+    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Press(Dialog(), "Delete Files");
+    QVERIFY(!QFileInfo::exists(alpha));
   }
 
   // Three keystrokes within a second run one search, 1.5 s after the last.

@@ -13,9 +13,14 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(svc::Fault)
 
@@ -155,6 +160,11 @@ private slots:
   }
 
   void newDescriptionIsStored() {
+    // Served if ever asked for, so that a hostile name that got through would land.
+    svc::Fault evil;
+    evil.status = 200;
+    evil.body = "evil";
+    service->AddFault("api.*", "*evil*", evil);
     Open(Cid('a'));
     QCOMPARE(win->side->course->title->text(), QString("New A"));
     svc::Request post = Post();
@@ -181,7 +191,8 @@ private slots:
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("png:child.png"));
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
-    QVERIFY(!QFile::exists(store.filePath("evil.png")));
+    // "data/../evil.png" would be the course folder's own.
+    QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
   }
 
   void presentImagesAreNotFetched() {
@@ -204,6 +215,78 @@ private slots:
     QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()),
              0x7fffffffffffffffLL);
     QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
+  }
+
+  // A 2xx answer whose course lacks a description object or an item list keeps the stored
+  // description and stamp: the next opening asks again.
+  void malformedAnswerKeepsTheStoredCourse_data() {
+    QTest::addColumn<QByteArray>("crs");
+    QTest::newRow("no info") << QByteArray(R"({"data":[]})");
+    QTest::newRow("info not an object") << QByteArray(R"({"info":"x","data":[]})");
+    QTest::newRow("no data") << QByteArray(R"({"info":{"name":"Bad"}})");
+    QTest::newRow("data not a list") << QByteArray(R"({"info":{"name":"Bad"},"data":{}})");
+    QTest::newRow("crs not an object") << QByteArray("[]");
+  }
+  void malformedAnswerKeepsTheStoredCourse() {
+    QFETCH(QByteArray, crs);
+    svc::Fault answer;
+    answer.status = 200;
+    const QByteArray sec = QByteArray::fromHex("0000000000000999").toBase64();
+    answer.body = "{\"sec\":\"" + sec + "\",\"crs\":" + crs + "}";
+    service->AddFault("api.*", "*", answer);
+    Stored before = Row(Cid('b'));
+    Open(Cid('b'));
+    QVERIFY(win->course);
+    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    Stored after = Row(Cid('b'));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+  }
+
+  // An image lands whole or not at all: a body over the bound is refused, and a write that
+  // fails half-way (here: the process may not write files over 256 KiB) leaves nothing behind.
+  void imagesLandWholeOrNotAtAll_data() {
+    QTest::addColumn<char>("cid");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("writable");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("at the bound") << 'd' << Win::ImageLimit << qint64(-1) << true;
+    QTest::newRow("over the bound") << 'e' << Win::ImageLimit + 1 << qint64(-1) << false;
+    QTest::newRow("short write") << 'f' << qint64(1 << 20) << qint64(256 << 10) << false;
+  }
+  void imagesLandWholeOrNotAtAll() {
+    QFETCH(char, cid);
+    QFETCH(qint64, size);
+    QFETCH(qint64, writable);
+    QFETCH(bool, kept);
+    const QString name = QString("%1.png").arg(cid);
+    QByteArray body(int(size), 'p');
+    QVERIFY(service->Store().AddImage(name, body));
+    QJsonArray items{QJsonObject{{"type", "txt"}, {"name", "T"}, {"stat", 1}, {"img", name}}};
+    QVERIFY(service->Store().AddCourse(kLid, Cid(cid), Json(R"({"name":"Images"})"), items, 9));
+    Add(Cid(cid), "Images", 0);
+
+    bool done = false;
+    connect(&win->nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply* r) {
+      if (r->url().path().endsWith("/img/" + name)) done = true;
+    });
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    if (writable >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit low = before;
+      low.rlim_cur = rlim_t(writable);
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &low) == 0);
+    }
+    Open(Cid(cid));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &before) == 0);
+    disconnect(&win->nam, &QNetworkAccessManager::finished, this, nullptr);
+
+    const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
+    QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), kept ? QStringList{name} : QStringList());
+    if (kept) QCOMPARE(QFileInfo(data.filePath(name)).size(), size);
   }
 
   void networkErrorOpensOffline() {

@@ -1,5 +1,6 @@
 // The player view inside the main window: bars and idle ticks, letterbox, loading overlay,
 // time label, volume control and chapter label.
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
@@ -255,6 +256,25 @@ private slots:
     QCOMPARE(foot->chap->text(), QChar(0x200F) + title);
     QCOMPARE(foot->chapter->title, title);
     foot->chapters = nullptr;
+  }
+
+  // A chapter name from the service is shown as written, never as markup.
+  void plainChapter_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+  void plainChapter() {
+    QFETCH(QString, name);
+    Markup markup;
+    const Chapters chapters{{name, 0}};
+    WFoot* foot = main->foot;
+    foot->chapters = &chapters;
+    foot->chapter = nullptr;
+    foot->Playing(1);
+    foot->chapters = nullptr;
+    foot->chapter = nullptr;
+    QCOMPARE(foot->chap->text(), QChar(0x200F) + name);
+    QVERIFY(Markup::Literal(foot->chap));
   }
 
   void chapterBeforeFirst() {

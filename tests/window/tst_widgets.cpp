@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <limits>
+
 class TstWidgets : public QObject {
   Q_OBJECT
 
@@ -118,6 +120,25 @@ private slots:
     QCOMPARE(band[50], QColor("#CCC").rgb());
     QHelpEvent tip(QEvent::ToolTip, QPoint(50, 6), s.mapToGlobal(QPoint(50, 6)));
     QVERIFY(QApplication::sendEvent(&s, &tip));
+  }
+
+  // Chapter seconds come from the network and may be any number: one far past the end leaves
+  // the band whole and the tip on the chapter before it.
+  void farChapter() {
+    const Chapters chapters{{"one", 0}, {"far", std::numeric_limits<int>::max()}};
+    WSlider s(0, 1, 0);
+    s.resize(202, 12);
+    s.fraction = 0;
+    s.chapters = &chapters;
+    s.show();
+    QVector<QRgb> band = Band(s);
+    QCOMPARE(band.size(), 202);
+    QCOMPARE(band[100], QColor("#555").rgb());
+    QCOMPARE(band[201], QColor("#555").rgb());
+    QHelpEvent tip(QEvent::ToolTip, QPoint(150, 6), s.mapToGlobal(QPoint(150, 6)));
+    QVERIFY(QApplication::sendEvent(&s, &tip));
+    QCOMPARE(QToolTip::text(), QString("one"));
+    QToolTip::hideText();
   }
 
   void chapterTip_data() {

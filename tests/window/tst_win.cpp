@@ -3,6 +3,7 @@
 #include "support/Need.h"
 #include "support/TestEnv.h"
 #include "library/WSide.h"
+#include "playback/Decoder.h"
 #include "window/BButton.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
@@ -18,6 +19,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QSqlQuery>
 #include <QSslKey>
@@ -25,6 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 // A TLS server with a certificate that nobody trusts.
@@ -71,6 +74,48 @@ private slots:
     QVERIFY(win->isVisible());
     QCOMPARE(win->size(), QSize(900, 600));
     QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
+  }
+
+  // The engine starts at full volume and normal speed: a window applies the stored volume and
+  // speed whatever they are, also when they equal the sliders' initial values (a first run in
+  // a fresh data directory, where the slider shows 50 and the sound must play at half).
+  void startValues_data() {
+    QTest::addColumn<int>("gain");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("tempo");
+    QTest::newRow("first run") << -1 << -1 << 0.5 << 1.0;
+    QTest::newRow("stored") << 30 << 4 << 0.3 << 0.9;
+  }
+  void startValues() {
+    QFETCH(int, gain);
+    QFETCH(int, rate);
+    QFETCH(double, volume);
+    QFETCH(double, tempo);
+    const int storedGain = CONFS->pgain, storedRate = CONFS->prate;
+    if (gain >= 0) CONFS->pgain = gain;
+    if (rate >= 0) CONFS->prate = rate;
+    Win w;
+    QCOMPARE(w.main->foot->gain->slider->value(), CONFS->pgain);
+    QCOMPARE(w.decoder->volume.load(), volume);
+    QCOMPARE(w.decoder->tempo.load(), tempo);
+    CONFS->pgain = storedGain;
+    CONFS->prate = storedRate;
+  }
+
+  // The video area in device pixels: the screen's ratio applies, and without a screen (while
+  // the screens change) the logical size stands.
+  void pixels_data() {
+    QTest::addColumn<bool>("screen");
+    QTest::newRow("primary screen") << true;
+    QTest::newRow("no screen") << false;
+  }
+  void pixels() {
+    QFETCH(bool, screen);
+    const QScreen* s = screen ? QGuiApplication::primaryScreen() : nullptr;
+    const qreal ratio = s ? s->devicePixelRatio() : 1.0;
+    QCOMPARE(Win::Pixels(QSize(301, 200), s),
+             QSize(int(std::lround(301 * ratio)), int(std::lround(200 * ratio))));
   }
 
   void layoutRule() {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Names with markup, as a service could send them. Shown as rich text, "<b>x</b>" would be one
+// bold letter and "<img src=p.png>" a picture read from the disk: Markup puts a 300-pixel
+// square there, in a working folder of its own, while it lives.
+class Markup {
+public:
+  Markup() : before(QDir::currentPath()) {
+    QImage square(300, 300, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    square.save(dir.filePath("p.png"));
+    QDir::setCurrent(dir.path());
+  }
+  ~Markup() { QDir::setCurrent(before); }
+
+  static QStringList Names() { return {"<b>x</b>", "<img src=p.png>"}; }
+
+  // Whether label shows its text as written: on one line, at least as wide as the text.
+  static bool Literal(QLabel* label) {
+    label->ensurePolished();
+    const QFontMetrics fm = label->fontMetrics();
+    const QSize hint = label->sizeHint();
+    return hint.height() < 2 * fm.height() && hint.width() >= fm.horizontalAdvance(label->text());
+  }
+
+private:
+  QTemporaryDir dir;
+  QString before;
+};
