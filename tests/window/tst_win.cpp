@@ -97,8 +97,8 @@ private slots:
     if (rate >= 0) CONFS->prate = rate;
     Win w;
     QCOMPARE(w.main->foot->gain->slider->value(), CONFS->pgain);
-    QCOMPARE(w.decoder->volume.load(), volume);
-    QCOMPARE(w.decoder->tempo.load(), tempo);
+    QCOMPARE(w.decoder->volume.Get(), volume);
+    QCOMPARE(w.decoder->tempo.Get(), tempo);
     CONFS->pgain = storedGain;
     CONFS->prate = storedRate;
   }
