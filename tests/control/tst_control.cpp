@@ -420,10 +420,7 @@ private slots:
   }
 
   // A media name from the service is shown as written in the foot bar, never as markup.
-  void plainTitle_data() {
-    QTest::addColumn<QString>("name");
-    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
-  }
+  void plainTitle_data() { Markup::Rows(); }
   void plainTitle() {
     QFETCH(QString, name);
     Markup markup;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 // Names with markup, as a service could send them. Shown as rich text, "<b>x</b>" would be one
 // bold letter and "<img src=p.png>" a picture read from the disk: Markup puts a 300-pixel
@@ -22,6 +23,11 @@ public:
   ~Markup() { QDir::setCurrent(before); }
 
   static QStringList Names() { return {"<b>x</b>", "<img src=p.png>"}; }
+  // The rows of a test table with one column, "name", a row per name.
+  static void Rows() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : Names()) QTest::newRow(qPrintable(name)) << name;
+  }
 
   // Whether label shows its text as written: on one line, at least as wide as the text.
   static bool Literal(QLabel* label) {

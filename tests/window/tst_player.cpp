@@ -111,7 +111,8 @@ private slots:
     QTest::newRow("tall pane") << QSize(800, 800) << QSize(1280, 720) << QRect(0, 175, 800, 450);
     QTest::newRow("wide pane") << QSize(800, 300) << QSize(1280, 720) << QRect(133, 0, 533, 300);
     QTest::newRow("same shape") << QSize(640, 360) << QSize(1280, 720) << QRect(0, 0, 640, 360);
-    QTest::newRow("portrait video") << QSize(549, 600) << QSize(720, 1280) << QRect(105, 0, 338, 600);
+    QTest::newRow("portrait video")
+        << QSize(549, 600) << QSize(720, 1280) << QRect(105, 0, 338, 600);
     QTest::newRow("no video size") << QSize(549, 600) << QSize(0, 0) << QRect(0, 0, 549, 600);
   }
   void letterbox() {
@@ -259,10 +260,7 @@ private slots:
   }
 
   // A chapter name from the service is shown as written, never as markup.
-  void plainChapter_data() {
-    QTest::addColumn<QString>("name");
-    for (const QString& name : Markup::Names()) QTest::newRow(qPrintable(name)) << name;
-  }
+  void plainChapter_data() { Markup::Rows(); }
   void plainChapter() {
     QFETCH(QString, name);
     Markup markup;
