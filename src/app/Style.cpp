@@ -85,6 +85,7 @@ MError, MLoad { background: rgba(0, 0, 0, 204); }
 MError #Foot, MLoad #Foot { border-radius: 5px; background: #DDD; }
 MError #Btns, MLoad #Btns { border-radius: 5px; background: black; }
 MError QPushButton, MLoad QPushButton { font-size: 13px; background: #DDD; color: black; }
+MError QPushButton { padding-top: 3px; padding-bottom: 5px; }
 
 #reset {
   font-weight: bold; color: white; background: #cccccc; border-radius: 5px;

@@ -10,6 +10,7 @@
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "window/MError.h"
 #include "window/MLoad.h"
 #include "window/WMain.h"
 
@@ -146,7 +147,7 @@ void Win::CourseLoad(int code, int sub, const QString& text) {
   QApplication::processEvents();
   if (code != 0) {
     main->HideAll();
-    if (code > 0) Fail(code, sub, text);
+    if (code > 0) main->error->Show(code, sub, text);
     course = false;
   }
   unsetCursor();

@@ -2,6 +2,7 @@
 
 #include "playback/MVideo.h"
 #include "window/BButton.h"
+#include "window/MError.h"
 #include "window/MLoad.h"
 #include "window/WFoot.h"
 #include "window/WHead.h"
@@ -20,14 +21,15 @@ extern "C" {
 WMain::WMain() {}
 
 void WMain::Init() {
-  // Stacking order, bottom to top: video surface, loading overlay, side button, foot bar, logo
-  // page, head bar. Not built yet: the image view (below the loading overlay), the exam and
-  // text views (above it) and the error overlay (below the foot bar).
+  // Stacking order, bottom to top: video surface, loading overlay, side button, error overlay,
+  // foot bar, logo page, head bar. Not built yet: the image view (below the loading overlay),
+  // the exam and text views (above it).
   load = new MLoad(this);
   side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
   side->setParent(this);
   side->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
   side->hide();
+  error = new MError(this);
   foot = new WFoot(this);
   logo->raise();
   head->raise();
@@ -40,7 +42,8 @@ void WMain::Init() {
 void WMain::HideAll() {
   started = false;
   load->Hide();
-  // Not built yet: hiding the error overlay and the exam, text and image views.
+  error->hide();
+  // Not built yet: hiding the exam, text and image views.
   foot->hide();
   side->hide();
   if (video) video->Show(0, 0);
@@ -76,7 +79,7 @@ void WMain::Paint(AVFrame* frame) {
 
 void WMain::Loading(double progress, const QString& text) {
   logo->hide();
-  // Not built yet: hiding the error overlay.
+  error->hide();
   if (!(progress >= 1)) {
     load->hidden = false;
     load->ring->Show(progress);
@@ -108,6 +111,7 @@ void WMain::resizeEvent(QResizeEvent*) {
     video->Size(r.topLeft(), r.size());
   }
   load->setFixedSize(w, h);
+  error->setFixedSize(w, h);
   side->move(w - 48, h - 48);
   foot->move(0, h - foot->height());
   foot->setFixedWidth(w);

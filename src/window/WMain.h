@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BButton;
+class MError;
 class MLoad;
 class MVideo;
 class WFoot;
@@ -54,11 +55,12 @@ public:
   int idle = 0;
   QString cover;
   // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
-  // Not built yet: the image, text, exam and error views.
+  // Not built yet: the image, text and exam views.
   MVideo* video = nullptr;
   MLoad* load = nullptr;
   WHead* head = nullptr;
   WFoot* foot = nullptr;
+  MError* error = nullptr;
   WLogo* logo = nullptr;
   BButton* side = nullptr;
   QIcon iSide{":/img/side.svg"};

@@ -4,6 +4,7 @@
 #include "app/WDialog.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "platform/Sleep.h"
@@ -11,6 +12,7 @@
 #include "playback/Player.h"
 #include "window/BButton.h"
 #include "window/Icon.h"
+#include "window/MError.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WHead.h"
@@ -136,8 +138,15 @@ Win::Win() {
   Rate(foot->rate->slider->value());
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
-  // Not built yet: the error overlay with its Retry, Redownload and Go to Exam (Fail shows a
-  // dialog with them meanwhile).
+  // None of them hides the overlay: the start does.
+  MError* error = main->error;
+  connect(error->retry, &QPushButton::clicked, this, [this] { Start(failed); });
+  connect(error->redownload, &QPushButton::clicked, this, [this] {
+    if (!failed) return;
+    Remove(failed);
+    Start(failed);
+  });
+  connect(error->toExam, &QPushButton::clicked, this, [this] { Start(exam); });
 
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QPoint>
+#include <QPointer>
 #include <QSqlError>
 
 #include <QList>
@@ -92,9 +93,6 @@ public:
   // Makes the player view's video surface agree with the video settings: a new one of the kind
   // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
   void Surface();
-  // Shows an error triple with the actions it offers (Retry and Redownload of failed, Go to
-  // Exam); a dialog until the player view has its error overlay.
-  void Fail(int code, int sub, const QString& text, WMedia* failed = nullptr);
   // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result. Stored in
   // the upload queue only, until the queue posts its rows.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
@@ -141,6 +139,9 @@ public:
   WContent* content = nullptr;
   WMedia* media = nullptr;
   WExam* exam = nullptr;
+  // The media whose playback failed last, for the error overlay's Retry and Redownload; gone
+  // with its row when the course view is rebuilt.
+  QPointer<WMedia> failed;
   QSizeGrip* grip = nullptr;
   QGridLayout* grid = nullptr;
   WMain* main = nullptr;

@@ -15,6 +15,7 @@
 #include "playback/Player.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
+#include "window/MError.h"
 #include "window/MLoad.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
@@ -24,7 +25,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
-#include <QPointer>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -46,7 +46,7 @@ void Win::Start(WContent* c) {
   exam = c->preq;
   if (exam && !exam->passed) {
     main->HideAll();
-    Fail(5, 0, QString());
+    main->error->Show(5, 0, QString());
     return;
   }
   content = c;
@@ -199,13 +199,14 @@ void Win::Downloading(int seconds) {
 }
 
 void Win::Error(int code, int sub, const QString& text) {
-  WMedia* failed = media;
+  // Stop forgets the current media; Retry and Redownload start it again.
+  failed = media;
   Stop(false, false);
   side->show();
   main->sideOn = true;
   main->SideIcons();
   main->HideAll();
-  Fail(code, sub, text, failed);
+  main->error->Show(code, sub, text);
 }
 
 void Win::Jump(int s) {
@@ -295,30 +296,6 @@ void Win::Surface() {
   else
     main->video = new MVideoC(main);
   main->resizeEvent(nullptr);
-}
-
-void Win::Fail(int code, int sub, const QString& text, WMedia* failed) {
-  // Until the player view has its error overlay, the error reaches the user in a dialog with
-  // the overlay's actions. The row may be deleted while the dialog is open.
-  const QPointer<WMedia> m = failed;
-  auto* d = new WDialog(this);
-  QString message;
-  if (code == 5) {
-    message = tr("App Exam.");
-    d->Button(tr("Go to Exam"), [this] { Start(exam); });
-  } else if (code >= 600) {
-    message = tr("App Play %1.").arg(QString("%1-%2").arg(code).arg(-sub));
-    d->Button(tr("Redownload"), [this, m] {
-      if (!m) return;
-      Remove(m);
-      Start(m);
-    });
-    d->Button(tr("Retry"), [this, m] { Start(m); });
-  } else {
-    message = text.isEmpty() ? tr("Unknown Error %1-%2.").arg(code).arg(sub) : text.toHtmlEscaped();
-    if (code >= 11 && code <= 14) d->Button(tr("Retry"), [this, m] { Start(m); });
-  }
-  d->Button(WDialog::tr("Close"), nullptr)->Message(message, true);
 }
 
 void Win::Upload(int kind, const QByteArray& body, bool) {

@@ -1,6 +1,6 @@
 // Playback control in a real window with the real decoder: which starts are honoured, resume
-// positions, watched ranges, speed and its notice, errors and Retry, removal, seeking, the
-// picture's place, display sleep and the shutdown.
+// positions, watched ranges, speed and its notice, errors on the overlay and its actions,
+// removal, seeking, the picture's place, display sleep and the shutdown.
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "platform/FakeSaver.h"
@@ -17,6 +17,7 @@
 #include "playback/Player.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
+#include "window/MError.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -296,27 +297,57 @@ private slots:
     win->Rate(5);
   }
 
-  void retryAfterError() {
+  // A cache file of the declared size that is not a kivo container: opening it fails.
+  WMedia* Damaged() {
     WMedia* m = Media("av.kivo");
-    // Not a kivo container, of the declared size: opening it fails.
-    const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    QFile f(win->folder.filePath(m->item.Name(false) + ".kivo"));
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(QByteArray(int(m->item.size[0]), 'x'));
-    f.close();
+    return m;
+  }
+  // Which of Retry, Redownload and Go to Exam the overlay offers.
+  QList<bool> Offers() const {
+    MError* e = win->main->error;
+    return {e->retry->isVisibleTo(e), e->redownload->isVisibleTo(e), e->toExam->isVisibleTo(e)};
+  }
+
+  void retryAfterError() {
+    WMedia* m = Damaged();
+    QVERIFY(m);
+    MError* error = win->main->error;
     win->Start(m);
-    QTRY_COMPARE_WITH_TIMEOUT(Dialogs().size(), 1, 10000);
-    WDialog* d = Dialogs()[0];
-    QVERIFY(Message(d).contains("App Play 602-"));
-    QVERIFY(Button(d, "Redownload"));
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
+    QVERIFY(error->message->text().startsWith("App Play 602-"));
+    QCOMPARE(Offers(), (QList<bool>{true, true, false}));
     QVERIFY(!win->content);
     QVERIFY(!win->media);
     QVERIFY(!win->playing);
+    QVERIFY(win->side->isVisible());
+    QVERIFY(Dialogs().isEmpty());
 
+    const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
     QVERIFY(QFile::remove(file));
     QVERIFY(QFile::copy(Clip("av.kivo"), file));
-    Button(d, "Retry")->click();
+    error->retry->click();
     QTRY_VERIFY_WITH_TIMEOUT(win->content == m && win->main->started, 10000);
+    QVERIFY(error->isHidden());
+  }
+
+  // The failed media's row deleted (a rebuilt course view): Retry and Redownload do nothing.
+  void retryAfterRowDeleted() {
+    WMedia* m = Damaged();
+    QVERIFY(m);
+    MError* error = win->main->error;
+    win->Start(m);
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
+    const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
+    delete m;
+    error->retry->click();
+    error->redownload->click();
+    QVERIFY(!win->content);
+    QCOMPARE(win->decoder->Pending(), 0);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(error->isVisible());
   }
 
   void prerequisite() {
@@ -325,16 +356,20 @@ private slots:
     exam->setParent(&rows);
     exam->passed = false;
     WMedia* m = Media("av.kivo", false, exam);
+    MError* error = win->main->error;
     win->Start(m);
     QVERIFY(!win->content);
     QCOMPARE(win->exam, exam);
     QCOMPARE(win->decoder->Pending(), 0);
-    QCOMPARE(Dialogs().size(), 1);
-    QCOMPARE(Message(Dialogs()[0]), QString("<div>App Exam.</div>"));
-    Button(Dialogs()[0], "Go to Exam")->click();
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->message->text(), QString("App Exam."));
+    QCOMPARE(Offers(), (QList<bool>{false, false, true}));
+    QVERIFY(!error->link->isVisibleTo(error));
+    error->toExam->click();
     QCOMPARE(win->content, exam);
     QCOMPARE(win->exam, exam);
     QVERIFY(!win->main->side->isHidden());
+    QVERIFY(error->isHidden());
 
     exam->passed = true;
     Play(m);

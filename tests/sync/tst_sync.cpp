@@ -6,6 +6,8 @@
 #include "library/SCourses.h"
 #include "library/WSide.h"
 #include "window/BButton.h"
+#include "window/MError.h"
+#include "window/WMain.h"
 #include "window/Win.h"
 
 #include <QDir>
@@ -29,9 +31,13 @@ namespace {
 const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
 const QByteArray kKey = "the-key";
 
-QByteArray Cid(char c) { return QByteArray(12, c); }
+QByteArray Cid(char c) {
+  return QByteArray(12, c);
+}
 
-QJsonObject Json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject Json(const char* text) {
+  return QJsonDocument::fromJson(text).object();
+}
 
 struct Stored {
   QString name;
@@ -64,7 +70,8 @@ class TestSync : public QObject {
   // A stored course whose description the service may have replaced.
   void Add(const QByteArray& cid, const QString& name, long long sync) {
     QSqlQuery q;
-    q.prepare("INSERT INTO courses (lid, cid, info, data, path, sync, last) VALUES (?,?,?,?,?,?,0)");
+    q.prepare(
+        "INSERT INTO courses (lid, cid, info, data, path, sync, last) VALUES (?,?,?,?,?,?,0)");
     q.addBindValue(kLid);
     q.addBindValue(cid);
     q.addBindValue(QString(R"({"name":"%1"})").arg(name));
@@ -118,14 +125,15 @@ private slots:
       {"type":"exm","name":"E","stat":1,"img":"parent.png",
        "items":[{"img":"child.png","items":[{"img":"grandchild.png"}]}]},
       {"type":"txt","name":"T","stat":1,"imgs":["t1.png","../evil.png","/etc/x.png","..",""]}
-    ])").array();
-    QVERIFY(content.AddCourse(kLid, Cid('a'), Json(R"({"name":"New A","img":"cover.png"})"),
-                              items, 12345));
+    ])")
+                           .array();
+    QVERIFY(content.AddCourse(kLid, Cid('a'), Json(R"({"name":"New A","img":"cover.png"})"), items,
+                              12345));
     QVERIFY(content.AddCourse(kLid, Cid('b'), Json(R"({"name":"New B"})"), {}, 777));
-    QVERIFY(content.AddCourse(kLid, Cid('c'), Json(R"({"name":"New C"})"), {},
-                              0x8000000000000005ull));
-    for (const char* name : {"cover.png", "seg.png", "parent.png", "child.png",
-                             "grandchild.png", "t1.png"})
+    QVERIFY(
+        content.AddCourse(kLid, Cid('c'), Json(R"({"name":"New C"})"), {}, 0x8000000000000005ull));
+    for (const char* name :
+         {"cover.png", "seg.png", "parent.png", "child.png", "grandchild.png", "t1.png"})
       QVERIFY(content.AddImage(name, QByteArray("png:") + name));
 
     win = std::make_unique<Win>();
@@ -175,8 +183,8 @@ private slots:
     QCOMPARE(row.sync, 12345LL);
     QVERIFY(row.data.startsWith("[{\"img\":\"seg.png\""));
     QCOMPARE(win->base, "." ORVANE_CONTENT_DOMAIN "/" + kLid.toHex() + "/" +
-                            QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex() +
-                            "/" + Cid('a').toHex() + "/");
+                            QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex() + "/" +
+                            Cid('a').toHex() + "/");
 
     // Every image the description names lands in "data/", nested ones too; names that are not
     // plain file names are neither asked for nor written. (The requests run in parallel, so
@@ -212,8 +220,7 @@ private slots:
     Open(Cid('c'));
     QCOMPARE(Row(Cid('c')).name, QString("New C"));
     QCOMPARE(Row(Cid('c')).sync, 0LL);
-    QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()),
-             0x7fffffffffffffffLL);
+    QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()), 0x7fffffffffffffffLL);
     QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
   }
 
@@ -308,11 +315,11 @@ private slots:
     QVERIFY(!win->course);
     QVERIFY(win->side->course->isHidden());
     QVERIFY(win->side->isEnabled());
-    auto dialogs = win->findChildren<WDialog*>();
-    QCOMPARE(dialogs.size(), 1);
-    QVERIFY(qobject_cast<QLabel*>(dialogs.first()->body)->text().contains("404"));
-    dialogs.first()->close();
-    delete dialogs.first();
+    MError* error = win->main->error;
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->message->text(), QString("Unknown Error 404-0."));
+    QVERIFY(!win->findChild<WDialog*>());
+    win->main->HideAll();
     QCOMPARE(Row(Cid('a')).last, before.last);
   }
 

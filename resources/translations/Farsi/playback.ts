@@ -11,25 +11,5 @@
         <source>Rate Computation.</source>
         <translation>افزایش سرعت پخش، بار پردازشی را به همان نسبت بالا می‌برد و در دستگاه‌هایی که پردازنده‌ی ضعیفی دارند ممکن است باعث وقفه در پخش شود.</translation>
     </message>
-    <message>
-        <source>App Exam.</source>
-        <translation>شما آزمون پیش‌نیاز این بخش را نگذرانده‌اید.</translation>
-    </message>
-    <message>
-        <source>Go to Exam</source>
-        <translation>رفتن به آزمون</translation>
-    </message>
-    <message>
-        <source>App Play %1.</source>
-        <translation>هنگام پخش فایل خطای %1 رخ داد.</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>تلاش دوباره</translation>
-    </message>
-    <message>
-        <source>Redownload</source>
-        <translation>دانلود دوباره</translation>
-    </message>
 </context>
 </TS>
