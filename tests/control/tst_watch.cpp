@@ -1,7 +1,8 @@
 // A user watches the demo course, end to end: the course opened from the list, a video clicked
 // while nothing of it is cached, its picture on screen, seeking, pausing and a faster speed; the
-// player closed and started again resumes the video where it was left. A real window on the X
-// server, the stand-in service as the network, sound into the null sink.
+// player closed and started again resumes the video where it was left. A damaged cache file
+// fetched again from the error overlay, and a film that waits for its quiz. A real window on the
+// X server, the stand-in service as the network, sound into the null sink.
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
@@ -11,6 +12,7 @@
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
+#include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
@@ -18,6 +20,7 @@
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
+#include "window/MError.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -117,26 +120,34 @@ class TstWatch : public QObject {
     return {};
   }
 
-  // Opens the window, the demo course from its list and clicks the welcome video.
-  WMedia* Watch() {
+  // Opens the window and the demo course from its list, and shows the content named name in the
+  // course view.
+  WContent* Open(const QString& name) {
     win = std::make_unique<Win>();
     // After the window: it turns to the system's proxy settings.
     QNetworkProxy::setApplicationProxy(service->Proxy());
     WCourse* row = win->side->courses->findChild<WCourse*>();
     if (!row) return nullptr;
     QTest::mouseClick(row, Qt::LeftButton);
-    WMedia* video = nullptr;
+    WContent* content = nullptr;
     const bool found = QTest::qWaitFor(
         [&] {
-          for (WMedia* m : win->side->course->findChildren<WMedia*>())
-            if (m->name == "Welcome to the demo") video = m;
-          return video && win->main->video;
+          for (WContent* c : win->side->course->findChildren<WContent*>())
+            if (c->lname == name.toLower()) content = c;
+          return content && win->main->video;
         },
         20000);
     if (!found) return nullptr;
     // Its segment opens with a click on the segment's head.
-    if (!video->isVisible()) QTest::mouseClick(video->segment->head, Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return video->isVisible(); }, 5000)) return nullptr;
+    if (!content->isVisible()) QTest::mouseClick(content->segment->head, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return content->isVisible(); }, 5000)) return nullptr;
+    return content;
+  }
+
+  // Opens the window, the demo course from its list and clicks the welcome video.
+  WMedia* Watch() {
+    auto* video = qobject_cast<WMedia*>(Open("Welcome to the demo"));
+    if (!video) return nullptr;
     cached = QFileInfo(video->File()).size();
     QTest::mouseClick(video, Qt::LeftButton);
     return video;
@@ -242,6 +253,62 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(win->main->video->Frame(), 10000);
     QCOMPARE(win->main->foot->rate->label->text(), QString("1.1x"));
     QVERIFY(!win->findChild<WDialog*>());
+  }
+
+  // A cache file of the right size that is not a kivo container: the overlay offers Retry and
+  // Redownload, and Redownload fetches the file again from the download hosts and plays it.
+  void redownload() {
+    win.reset();
+    auto* video = qobject_cast<WMedia*>(Open("Welcome to the demo"));
+    QVERIFY(video);
+    QFile file(video->File());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(int(video->item.size[video->Low()]), 'x'));
+    file.close();
+    service->ClearLog();
+    QTest::mouseClick(video, Qt::LeftButton);
+    MError* error = win->main->error;
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 20000);
+    QVERIFY2(error->message->text().startsWith("App Play 602-"),
+             qPrintable(error->message->text()));
+    QVERIFY(error->retry->isVisibleTo(error));
+    QVERIFY(error->redownload->isVisibleTo(error));
+    QVERIFY(!error->toExam->isVisibleTo(error));
+    // A complete file: nothing was asked of the download hosts.
+    for (const svc::Request& r : service->Log()) QVERIFY(!r.host.startsWith("dl"));
+
+    error->redownload->click();
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->main->video->Frame(), 20000);
+    QVERIFY(error->isHidden());
+    QCOMPARE(win->content, video);
+    bool streamed = false;
+    for (const svc::Request& r : service->Log()) streamed |= r.host.startsWith("dl");
+    QVERIFY(streamed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(4), QByteArray("mp4s"));
+  }
+
+  // The film waits for the quiz: the overlay says so, and Go to Exam opens the quiz.
+  void prerequisite() {
+    win.reset();
+    WContent* film = Open("Big Buck Bunny (excerpt)");
+    QVERIFY(film);
+    QVERIFY(film->preq);
+    QVERIFY(!film->preq->passed);
+    QTest::mouseClick(film, Qt::LeftButton);
+    MError* error = win->main->error;
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->message->text(), QString("App Exam."));
+    QVERIFY(!error->retry->isVisibleTo(error));
+    QVERIFY(!error->redownload->isVisibleTo(error));
+    QVERIFY(error->toExam->isVisibleTo(error));
+    QVERIFY(!error->link->isVisibleTo(error));
+    QVERIFY(!win->content);
+
+    error->toExam->click();
+    QCOMPARE(win->content, film->preq);
+    QCOMPARE(win->content->lname, QString("checkpoint quiz"));
+    QVERIFY(error->isHidden());
   }
 
   void cleanupTestCase() {
