@@ -138,7 +138,8 @@ private slots:
     error->Show(code, sub, text);
     QVERIFY(error->isVisible());
     QCOMPARE(error->message->text(), message);
-    QCOMPARE(error->icon->pixmap(Qt::ReturnByValue).toImage(), Icon(warning ? "errory.svg" : "error.svg"));
+    QCOMPARE(error->icon->pixmap(Qt::ReturnByValue).toImage(),
+             Icon(warning ? "errory.svg" : "error.svg"));
     QCOMPARE(Buttons(), buttons);
     QCOMPARE(Link(), link);
     // The button row goes with the buttons and the link: a message alone has none.
@@ -195,8 +196,9 @@ private slots:
     QCOMPARE(error->redownload->text(), QString("دانلود دوباره"));
     QCOMPARE(error->toExam->text(), QString("رفتن به آزمون"));
     error->Show(14, 120, "D:");
-    QCOMPARE(error->message->text(), QString("دست‌کم 120 مگابایت از فضای درایو D: را آزاد "
-                                             "کنید."));
+    QCOMPARE(error->message->text(),
+             QString("دست‌کم 120 مگابایت از فضای درایو D: را آزاد "
+                     "کنید."));
     error->Show(603, -1094995529, "");
     QCOMPARE(error->message->text(), QString("هنگام پخش فایل خطای 603-1094995529 رخ داد."));
   }
