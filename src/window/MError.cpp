@@ -97,7 +97,8 @@ void MError::Show(int code, int sub, const QString& text) {
       Show(tr("File Write %1.").arg(sub), "errors#fwrite", RETRY, help);
       return;
     case 14:
-      Show(tr("File Space %1 < %2.").arg(text).arg(sub), "errors#fspace", RETRY, help);
+      // In one pass: a "%2" in the volume's name stays as it is.
+      Show(tr("File Space %1 < %2.").arg(text, QString::number(sub)), "errors#fspace", RETRY, help);
       return;
     case 550:
       ShowUp(tr("App UpReq."));

@@ -99,6 +99,9 @@ private slots:
     QTest::newRow("14 space") << 14 << 120 << "Data (D:)"
                               << "Free up at least 120 MB of space on drive Data (D:)." << false
                               << retry << help;
+    QTest::newRow("14 space, %1 in the name")
+        << 14 << 7 << "Disk %1"
+        << "Free up at least 7 MB of space on drive Disk %1." << false << retry << help;
     QTest::newRow("15 over 2 GiB") << 15 << 3000 << "File Size 3000."
                                    << "File Size 3000." << false << 0 << "";
     QTest::newRow("550 unsupported")
