@@ -2,7 +2,9 @@
 
 #include "playback/MVideo.h"
 #include "window/BButton.h"
+#include "window/MImage.h"
 #include "window/MLoad.h"
+#include "window/MText.h"
 #include "window/WFoot.h"
 #include "window/WHead.h"
 #include "window/WLoad.h"
@@ -20,10 +22,14 @@ extern "C" {
 WMain::WMain() {}
 
 void WMain::Init() {
-  // Stacking order, bottom to top: video surface, loading overlay, side button, foot bar, logo
-  // page, head bar. Not built yet: the image view (below the loading overlay), the exam and
-  // text views (above it) and the error overlay (below the foot bar).
+  // Stacking order, bottom to top: video surface, image view, loading overlay, text view, side
+  // button, foot bar, logo page, head bar. Not built yet: the exam view (below the text view)
+  // and the error overlay (below the foot bar).
+  image = new MImage(this);
+  image->hide();
   load = new MLoad(this);
+  text = new MText(this);
+  text->hide();
   side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
   side->setParent(this);
   side->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -40,7 +46,9 @@ void WMain::Init() {
 void WMain::HideAll() {
   started = false;
   load->Hide();
-  // Not built yet: hiding the error overlay and the exam, text and image views.
+  // Not built yet: hiding the error overlay and the exam view.
+  text->hide();
+  image->hide();
   foot->hide();
   side->hide();
   if (video) video->Show(0, 0);
@@ -108,6 +116,8 @@ void WMain::resizeEvent(QResizeEvent*) {
     video->Size(r.topLeft(), r.size());
   }
   load->setFixedSize(w, h);
+  text->setFixedSize(w, h);
+  image->setFixedSize(w, h);
   side->move(w - 48, h - 48);
   foot->move(0, h - foot->height());
   foot->setFixedWidth(w);

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class BButton;
+class MImage;
 class MLoad;
+class MText;
 class MVideo;
 class WFoot;
 class WHead;
@@ -54,9 +56,11 @@ public:
   int idle = 0;
   QString cover;
   // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
-  // Not built yet: the image, text, exam and error views.
+  // Not built yet: the exam and error views.
   MVideo* video = nullptr;
   MLoad* load = nullptr;
+  MImage* image = nullptr;
+  MText* text = nullptr;
   WHead* head = nullptr;
   WFoot* foot = nullptr;
   WLogo* logo = nullptr;
