@@ -6,6 +6,8 @@
 #include "library/SCourses.h"
 #include "library/WSide.h"
 #include "window/BButton.h"
+#include "window/MImage.h"
+#include "window/WMain.h"
 #include "window/Win.h"
 
 #include <QDir>
@@ -193,6 +195,9 @@ private slots:
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
     // "data/../evil.png" would be the course folder's own.
     QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
+    // The image view looks into that folder, and the player view keeps the course's cover.
+    QTRY_COMPARE(win->main->cover, QString("cover.png"));
+    QCOMPARE(win->main->image->folder.absolutePath(), data.absolutePath());
   }
 
   void presentImagesAreNotFetched() {
