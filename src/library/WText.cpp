@@ -4,4 +4,5 @@
 
 WText::WText(int n, const QJsonObject& item, WSegment* segment, WExam* preq, const QDir& folder)
     : WContent(n, item, segment, preq, TEXT),
+      name(item.value("name").toString()),
       text(Format::Images(item.value("text").toString(), folder.absoluteFilePath("data"))) {}

@@ -11,6 +11,8 @@ class WText : public WContent {
 public:
   WText(int n, const QJsonObject& item, WSegment* segment, WExam* preq, const QDir& folder);
 
+  // The title the text view shows above the body.
+  QString name;
   // The body, its "/img" pictures pointing into the course's image folder.
   QString text;
 };

@@ -11,6 +11,7 @@
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "window/MError.h"
+#include "window/MImage.h"
 #include "window/MLoad.h"
 #include "window/WMain.h"
 
@@ -126,10 +127,13 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     side->setEnabled(true);
     QApplication::processEvents();
 
-    Image(info.value("img").toString(), [this] {
+    const QString cover = info.value("img").toString();
+    Image(cover, [this, cover] {
       if (!main->load->hidden) main->load->Hide();
-      // Not built yet: pointing the exam and image views at the course's image folder, and
-      // showing the cover.
+      // Not built yet: pointing the exam view at the course's image folder.
+      main->image->folder = QDir(folder.filePath("data"));
+      main->cover = cover;
+      main->image->Show(cover);
       Surface();
     });
     Images(data);

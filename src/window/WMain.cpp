@@ -3,7 +3,9 @@
 #include "playback/MVideo.h"
 #include "window/BButton.h"
 #include "window/MError.h"
+#include "window/MImage.h"
 #include "window/MLoad.h"
+#include "window/MText.h"
 #include "window/WFoot.h"
 #include "window/WHead.h"
 #include "window/WLoad.h"
@@ -21,10 +23,14 @@ extern "C" {
 WMain::WMain() {}
 
 void WMain::Init() {
-  // Stacking order, bottom to top: video surface, loading overlay, side button, error overlay,
-  // foot bar, logo page, head bar. Not built yet: the image view (below the loading overlay),
-  // the exam and text views (above it).
+  // Stacking order, bottom to top: video surface, image view, loading overlay, text view, side
+  // button, error overlay, foot bar, logo page, head bar. Not built yet: the exam view (below
+  // the text view).
+  image = new MImage(this);
+  image->hide();
   load = new MLoad(this);
+  text = new MText(this);
+  text->hide();
   side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
   side->setParent(this);
   side->setStyleSheet("background: rgba(0, 0, 0, 0.4); border-radius: 3px");
@@ -43,7 +49,9 @@ void WMain::HideAll() {
   started = false;
   load->Hide();
   error->hide();
-  // Not built yet: hiding the exam, text and image views.
+  // Not built yet: hiding the exam view.
+  text->hide();
+  image->hide();
   foot->hide();
   side->hide();
   if (video) video->Show(0, 0);
@@ -112,6 +120,8 @@ void WMain::resizeEvent(QResizeEvent*) {
   }
   load->setFixedSize(w, h);
   error->setFixedSize(w, h);
+  text->setFixedSize(w, h);
+  image->setFixedSize(w, h);
   side->move(w - 48, h - 48);
   foot->move(0, h - foot->height());
   foot->setFixedWidth(w);

@@ -6,7 +6,9 @@
 
 class BButton;
 class MError;
+class MImage;
 class MLoad;
+class MText;
 class MVideo;
 class WFoot;
 class WHead;
@@ -55,9 +57,11 @@ public:
   int idle = 0;
   QString cover;
   // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
-  // Not built yet: the image, text and exam views.
+  // Not built yet: the exam view.
   MVideo* video = nullptr;
   MLoad* load = nullptr;
+  MImage* image = nullptr;
+  MText* text = nullptr;
   WHead* head = nullptr;
   WFoot* foot = nullptr;
   MError* error = nullptr;

@@ -8,6 +8,7 @@
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "library/WText.h"
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
 #include "playback/MVideoC.h"
@@ -16,7 +17,9 @@
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/MError.h"
+#include "window/MImage.h"
 #include "window/MLoad.h"
+#include "window/MText.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -55,7 +58,7 @@ void Win::Start(WContent* c) {
     case WContent::TEXT:
       main->HideAll();
       main->side->show();
-      // Not built yet: the text view, which shows the text.
+      if (auto* t = qobject_cast<WText*>(c)) main->text->Show(t->name, t->text);
       main->Controls(true);
       break;
     case WContent::EXAM:
@@ -84,7 +87,7 @@ void Win::Stop(bool keepView, bool quitting) {
   SetPlaying(false);
   if (!keepView) {
     main->HideAll();
-    // Not built yet: the image view, which shows the course's cover.
+    main->image->Show(main->cover);
   }
   if (content) {
     content->Mark(false);
@@ -159,9 +162,11 @@ void Win::Started(WMedia* m, int width, int height) {
   foot->time->Duration(m->time);
 
   main->load->Hide();
-  // Not built yet: the image view, hidden for a video and showing the media's cover (or the
-  // course's) for an audio.
-  if (!m->audio && main->video) main->video->Show(width, height);
+  main->image->hide();
+  if (m->audio)
+    main->image->Show(m->img.isEmpty() ? main->cover : m->img);
+  else if (main->video)
+    main->video->Show(width, height);
   main->Controls(true);
   main->resizeEvent(nullptr);
 }

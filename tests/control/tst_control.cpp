@@ -1,6 +1,6 @@
 // Playback control in a real window with the real decoder: which starts are honoured, resume
 // positions, watched ranges, speed and its notice, errors on the overlay and its actions,
-// removal, seeking, the picture's place, display sleep and the shutdown.
+// removal, seeking, the picture's place, covers, display sleep and the shutdown.
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "platform/FakeSaver.h"
@@ -18,6 +18,7 @@
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/MError.h"
+#include "window/MImage.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -135,6 +136,7 @@ private slots:
 
   void cleanup() {
     for (WDialog* d : Dialogs()) delete d;
+    win->main->cover.clear();
     win->Stop(false, false);
     QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
     CONFS->pcont = true;
@@ -452,6 +454,43 @@ private slots:
     Reach(2);
     QTRY_VERIFY(main->foot->chap->isVisible() && main->foot->chap->text().endsWith("Middle"));
     QVERIFY(QRegularExpression("^0\\d/04$").match(main->foot->time->text()).hasMatch());
+  }
+
+  // An audio shows its cover while it plays, or the course's when it has none; a video shows
+  // none. Once stopped, the course's cover shows.
+  void covers_data() {
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<QString>("img");
+    QTest::addColumn<QColor>("playing");  // invalid: the image view is hidden
+    QTest::newRow("audio with a cover") << true << "m.png" << QColor(Qt::yellow);
+    QTest::newRow("audio without") << true << "" << QColor(Qt::cyan);
+    QTest::newRow("video") << false << "m.png" << QColor();
+  }
+  void covers() {
+    QFETCH(bool, audio);
+    QFETCH(QString, img);
+    QFETCH(QColor, playing);
+    QDir data(course.filePath("data"));
+    QVERIFY(data.mkpath("."));
+    const QList<QPair<QString, Qt::GlobalColor>> pictures{{"m.png", Qt::yellow},
+                                                          {"c.png", Qt::cyan}};
+    for (const auto& [name, colour] : pictures) {
+      QImage picture(20, 20, QImage::Format_RGB32);
+      picture.fill(colour);
+      QVERIFY(picture.save(data.filePath(name)));
+    }
+    MImage* image = win->main->image;
+    image->folder = data;
+    win->main->cover = "c.png";
+    WMedia* m = Media(audio ? "a.kivo" : "av.kivo", audio);
+    m->img = img;
+    Play(m);
+    QCOMPARE(image->isVisible(), playing.isValid());
+    if (playing.isValid()) QCOMPARE(image->picture.toImage().pixelColor(0, 0), playing);
+    QCOMPARE(dynamic_cast<QWidget*>(win->main->video)->isVisible(), !audio);
+    win->Stop(false, false);
+    QVERIFY(image->isVisible());
+    QCOMPARE(image->picture.toImage().pixelColor(0, 0), QColor(Qt::cyan));
   }
 
   // A media name from the service is shown as written in the foot bar, never as markup.

@@ -7,6 +7,7 @@
 #include "library/WSide.h"
 #include "window/BButton.h"
 #include "window/MError.h"
+#include "window/MImage.h"
 #include "window/WMain.h"
 #include "window/Win.h"
 
@@ -201,6 +202,9 @@ private slots:
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
     // "data/../evil.png" would be the course folder's own.
     QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
+    // The image view looks into that folder, and the player view keeps the course's cover.
+    QTRY_COMPARE(win->main->cover, QString("cover.png"));
+    QCOMPARE(win->main->image->folder.absolutePath(), data.absolutePath());
   }
 
   void presentImagesAreNotFetched() {

@@ -34,22 +34,22 @@ QFont Font(int pixels, bool bold) {
 }  // namespace
 
 QByteArray Cover(const QString& title, const QString& line, const QColor& colour) {
-  QImage image = Canvas(640, 360);
+  QImage image = Canvas(480, 480);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient fill(0, 0, 640, 360);
+  QLinearGradient fill(0, 0, 480, 480);
   fill.setColorAt(0, colour.lighter(130));
   fill.setColorAt(1, colour.darker(160));
   p.fillRect(image.rect(), fill);
   // A few soft rings, so that covers differ by more than their colour.
   p.setPen(QPen(QColor(255, 255, 255, 40), 18));
-  for (int r = 60; r <= 300; r += 60) p.drawEllipse(QPoint(520, 80), r, r);
+  for (int r = 60; r <= 300; r += 60) p.drawEllipse(QPoint(380, 100), r, r);
   p.setPen(Qt::white);
   p.setFont(Font(44, true));
-  p.drawText(QRect(40, 150, 560, 60), Qt::AlignLeft | Qt::AlignVCenter, title);
-  p.fillRect(40, 215, 120, 4, Qt::white);
+  p.drawText(QRect(40, 230, 400, 60), Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.fillRect(40, 295, 120, 4, Qt::white);
   p.setFont(Font(22, false));
-  p.drawText(QRect(40, 230, 560, 40), Qt::AlignLeft | Qt::AlignVCenter, line);
+  p.drawText(QRect(40, 310, 400, 70), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
   p.end();
   return Png(image);
 }

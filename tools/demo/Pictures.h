@@ -9,7 +9,8 @@
 // returns a PNG file's bytes. Text needs a QGuiApplication (fonts).
 namespace Pictures {
 
-// A cover: a coloured card with a title and a line under it, 640 x 360.
+// A cover: a coloured card with a title and a line under it, 480 x 480 (the image view shows
+// covers square).
 QByteArray Cover(const QString& title, const QString& line, const QColor& colour);
 // A row of labelled boxes joined by arrows, for the text content's diagrams.
 QByteArray Boxes(const QStringList& labels, const QColor& colour);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextFragment>
+
+// The text view of the player area: a text content's centred title and rich-text body, its
+// pictures set in centred paragraphs of their own and shrunk to the view's width, never
+// enlarged. Bodies come from the service, so a clicked link opens only when it is a web or mail
+// address, and never inside the view.
+class MText : public QTextBrowser {
+  Q_OBJECT
+
+public:
+  explicit MText(QWidget* parent);
+
+  // Shows title and body (its picture references already paths) and fits the pictures.
+  void Show(const QString& title, const QString& body);
+  // Fits the pictures to the width; with no event, right after a text is shown.
+  void resizeEvent(QResizeEvent* e) override;
+
+  // A line break right before a pre block or a picture, which would open it with an empty line.
+  static const QRegularExpression br;
+
+  // The fragments of the document that are pictures, in document order.
+  QList<QTextFragment> images;
+};
