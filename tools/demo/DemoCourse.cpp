@@ -87,7 +87,7 @@ QJsonArray Items(const Media& welcome, const Media& melody, const Media& bunny) 
                           "Segments, contents and the hosts that serve them.");
   text["time"] = 2;
   text["text"] =
-      "<h3>How this course is built</h3>"
+      // The text view sets the title above the body.
       "<p>A course is a list of segments, and each segment holds its contents: videos, "
       "audios, texts and exams.</p>"
       "<p><img src='/img/layout.png'></p>"
