@@ -8,6 +8,7 @@
 #include "library/WSegment.h"
 #include "window/Icon.h"
 #include "window/Win.h"
+#include "window/Tip.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
   auto* label = new QLabel(Format::Mark(ltr) + Elide(QString::number(n) + ". " + name));
   label->setObjectName("name");
   label->setTextFormat(Qt::PlainText);
-  label->setToolTip(name);
+  label->setToolTip(Tip(name));
   row->addWidget(label);
   row->addStretch();
   if (time) {

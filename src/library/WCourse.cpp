@@ -10,6 +10,7 @@
 #include "library/WAction.h"
 #include "library/WSide.h"
 #include "window/Win.h"
+#include "window/Tip.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,7 +56,7 @@ WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const Q
   label->setObjectName("name");
   label->setTextFormat(Qt::PlainText);
   label->setCursor(Qt::PointingHandCursor);
-  label->setToolTip(name);
+  label->setToolTip(Tip(name));
   layout->addWidget(label);
   auto* about = new QLabel(Format::CourseDesc(text, ltr));
   about->setObjectName("desc");

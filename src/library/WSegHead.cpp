@@ -3,6 +3,7 @@
 #include "library/Elide.h"
 #include "library/WSegment.h"
 #include "window/Icon.h"
+#include "window/Tip.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   auto* name = new QLabel(Elide(segment->name));
   name->setObjectName("name");
   name->setTextFormat(Qt::PlainText);
-  name->setToolTip(segment->name);
+  name->setToolTip(Tip(segment->name));
   arrow = new QLabel;
   effect = new QGraphicsOpacityEffect(arrow);
   effect->setOpacity(1.0);

@@ -1,6 +1,7 @@
 #include "WSlider.h"
 
 #include "window/SClickable.h"
+#include "window/Tip.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -34,7 +35,7 @@ bool WSlider::event(QEvent* e) {
     if (qint64(c.start) * (width() - 2) / range > help->x()) break;
     found = &c;
   }
-  if (found) QToolTip::showText(help->globalPos(), found->title, this);
+  if (found) QToolTip::showText(help->globalPos(), Tip(found->title), this);
   return true;
 }
 

@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -89,6 +92,30 @@ private slots:
     page->Course(QDir(folder.path()), QJsonObject{{"name", name}}, {}, {});
     QCOMPARE(page->title->text(), name);
     QVERIFY(Markup::Literal(page->title));
+  }
+
+  // Segment and content names from the service as tool tips: shown as written, never as
+  // markup (a tool tip takes text that looks like markup as rich text).
+  void plainTips_data() { Markup::Rows(); }
+  void plainTips() {
+    QFETCH(QString, name);
+    Markup markup;
+    QJsonArray items{QJsonObject{{"type", "seg"}, {"name", name}, {"stat", 1}},
+                     QJsonObject{{"type", "txt"}, {"name", name}, {"stat", 1}}};
+    Build(QJsonDocument(items).toJson());
+    int tips = 0;
+    for (QLabel* label : page->content->findChildren<QLabel*>()) {
+      if (label->toolTip().isEmpty()) continue;
+      ++tips;
+      // As a tool tip shows it, the format decided by Qt: one line (no picture read).
+      QLabel shown(label->toolTip());
+      QVERIFY2(shown.sizeHint().height() < 2 * shown.fontMetrics().height(),
+               qPrintable(label->toolTip()));
+      QTextDocument doc;
+      doc.setHtml(label->toolTip());
+      QCOMPARE(doc.toPlainText(), name);
+    }
+    QCOMPARE(tips, 2);
   }
 
   void layout_data() {
