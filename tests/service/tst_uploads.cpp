@@ -72,6 +72,14 @@ class TstUploads : public QObject {
     answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
   }
 
+  // A media row of course A, as the side panel would hold it.
+  WMedia* Media() {
+    auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
+                         nullptr, nullptr, QDir());
+    m->setParent(&rows);
+    return m;
+  }
+
   void Wait(int n) { QTRY_COMPARE_WITH_TIMEOUT(answers->count(), n, 20000); }
   // Waits for n answers and says whether each was accepted.
   QList<bool> Answers(int n) {
@@ -172,6 +180,25 @@ private slots:
     QCOMPARE(posts[0].query, QString("p=2&v=33&u=" ORVANE_PRODUCT_ID));
   }
 
+  // A stop posts what was watched: 0-47 s, then from a seek to 120 up to the stop at 200 s
+  // (the reports that lead there are tst_control's).
+  void stopPosts() {
+    WMedia* m = Media();
+    win->content = m;
+    win->media = m;
+    win->ranges = {{0, 9}};
+    win->rangeStart = 120;
+    win->second = 200;
+    win->Stop(false, false);
+    const QByteArray record = QByteArray::fromHex("6e02") + kLidA + kCidA + kMid +
+                              QByteArray::fromHex("0000000900180028");
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(stand->Uploads().size(), 1);
+    QCOMPARE(stand->Uploads()[0].record.toHex(), record.toHex());
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
   // Whatever the service answers besides 2xx, the row stays for the next start.
   void kept_data() {
     QTest::addColumn<svc::Fault>("fault");
@@ -230,9 +257,7 @@ private slots:
 
   // Closing while a media is on: stored without a request; the next start posts it.
   void shutdown() {
-    auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
-                         nullptr, nullptr, QDir());
-    m->setParent(&rows);
+    WMedia* m = Media();
     win->content = m;
     win->media = m;
     win->second = 47;
