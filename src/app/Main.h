@@ -10,10 +10,12 @@ class QTranslator;
 
 // The web site's host with the interface language's path ("orvane.test/en"); set at start-up.
 extern QString domain;
+// The running version: the last component of the application version, API's "v".
+inline constexpr int kVersion = 33;
 // The API endpoint with the edition's query.
 inline const QString API = QStringLiteral(ORVANE_API_BASE "/?p=%1&v=%2&u=%3")
                                .arg(2)
-                               .arg(33)
+                               .arg(kVersion)
                                .arg(QStringLiteral(ORVANE_PRODUCT_ID));
 
 // Start-up of the player, one step after the other; main() strings them together and tests

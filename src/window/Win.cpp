@@ -10,6 +10,8 @@
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
+#include "service/UpdateCheck.h"
+#include "service/Uploads.h"
 #include "window/BButton.h"
 #include "window/Icon.h"
 #include "window/MError.h"
@@ -157,7 +159,13 @@ Win::Win() {
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
 
-  // Not built yet: sending the stored upload queue, and the update check.
+  uploads = new Uploads(&nam, this);
+  connect(uploads, &Uploads::DbError, this, &Win::DbError);
+  updates = new UpdateCheck(&nam, this);
+  connect(updates, &UpdateCheck::Answered, this, &Win::Notice);
+  // What earlier runs could not send goes out before the version check.
+  uploads->Flush();
+  CheckUpdate();
 
   tick = startTimer(1000, Qt::CoarseTimer);
   setCursor(Qt::ArrowCursor);
@@ -185,8 +193,16 @@ bool Win::DbError(const QSqlError& err) {
 }
 
 void Win::SideTog() {
+  if (unsupported) return;
   side->setVisible(side->isHidden());
   main->sideOn = !side->isHidden();
+  main->SideIcons();
+}
+
+void Win::SideShow() {
+  if (unsupported) return;
+  side->show();
+  main->sideOn = true;
   main->SideIcons();
 }
 
@@ -389,6 +405,35 @@ bool Win::eventFilter(QObject* o, QEvent* e) {
     default:
       return false;
   }
+}
+
+void Win::Upload(int kind, const QByteArray& body, bool storeOnly) {
+  if (kind >= 0)
+    uploads->Post(kind, body);
+  else
+    uploads->Queue(Uploads::Record(kind, lid, cid, body), storeOnly);
+}
+
+void Win::CheckUpdate() {
+  updates->Start();
+}
+
+void Win::Notice(int code) {
+  if (code == 0) return;
+  // Not built yet: the exam flow's end, which shows the held notice.
+  if (ExamActive()) {
+    notice = code;
+    return;
+  }
+  // As for an error: hiding a playing video would leave its sound going.
+  Stop(false, false);
+  main->HideAll();
+  main->error->Show(code, 0, QString());
+  if (code != 550) return;
+  unsupported = true;
+  side->hide();
+  main->sideOn = false;
+  main->SideIcons();
 }
 
 // The exam flow replaces ExamActive.

@@ -23,6 +23,8 @@ class QScreen;
 class QSizeGrip;
 class QThread;
 class Sleep;
+class UpdateCheck;
+class Uploads;
 class WContent;
 class WExam;
 class WMain;
@@ -47,6 +49,8 @@ public:
 
   // Shows the side panel when it is hidden, hides it when it is shown.
   void SideTog();
+  // Shows the side panel unless this version is no longer supported.
+  void SideShow();
   void PlayTog();
   // Seeks delta seconds from the playing second; mode 1 seeks backward, 16 forward.
   void Step(int delta, int mode);
@@ -93,9 +97,15 @@ public:
   // Makes the player view's video surface agree with the video settings: a new one of the kind
   // "vgpu" asks for when it is missing or any of "vgpu", "vhwd", "vquality" changed.
   void Surface();
-  // Queues an event (kind < 0) for the service: -1 watched ranges, -2 an exam result. Stored in
-  // the upload queue only, until the queue posts its rows.
+  // The upload queue (src/service/Uploads.h). kind < 0: a new event of the open course, -1
+  // watched ranges, -2 an exam result; stored, and posted unless storeOnly. kind >= 0: posts
+  // the stored row of that id, whose record is body.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
+  // Asks the service once for its versions (src/service/UpdateCheck.h).
+  void CheckUpdate();
+  // The notice of an update check's answer: code 1 a newer version, 550 this one no longer
+  // supported (which hides the side panel for good); 0 nothing.
+  void Notice(int code);
   // The body of a watched-ranges event: the media's 12 identifier bytes, then each range's
   // start and end as big-endian 16-bit numbers.
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
@@ -124,6 +134,12 @@ public:
   QPoint anchor;
   QDir folder;
   QNetworkAccessManager nam;
+  Uploads* uploads = nullptr;
+  UpdateCheck* updates = nullptr;
+  // An update notice held back while an exam attempt runs.
+  int notice = 0;
+  // This version is no longer supported: the side panel stays hidden.
+  bool unsupported = false;
   QByteArray lid;
   QByteArray cid;
   QJsonObject desc;

@@ -192,9 +192,7 @@ void Win::Playing(int s, bool afterSeek) {
     if (player->running) player->Pause();
     SetPlaying(false);
   }
-  side->show();
-  main->sideOn = true;
-  main->SideIcons();
+  SideShow();
 }
 
 void Win::Downloading(int seconds) {
@@ -207,9 +205,9 @@ void Win::Error(int code, int sub, const QString& text) {
   // Stop forgets the current media; Retry and Redownload start it again.
   failed = media;
   Stop(false, false);
-  side->show();
-  main->sideOn = true;
-  main->SideIcons();
+  // The notice of an unsupported version is the last thing the player area shows.
+  if (unsupported) return;
+  SideShow();
   main->HideAll();
   main->error->Show(code, sub, text);
 }
@@ -301,16 +299,6 @@ void Win::Surface() {
   else
     main->video = new MVideoC(main);
   main->resizeEvent(nullptr);
-}
-
-void Win::Upload(int kind, const QByteArray& body, bool) {
-  // Stored only: the stored queue is posted once the upload queue sends it.
-  QByteArray record;
-  record.append(char(109 - kind)).append(char(2)).append(lid).append(cid).append(body);
-  QSqlQuery q;
-  q.prepare("INSERT INTO uploads (body) VALUES (?)");
-  q.addBindValue(record);
-  q.exec();
 }
 
 QByteArray Win::Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& list) {

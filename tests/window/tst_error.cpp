@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "window/BButton.h"
 #include "window/MError.h"
+#include "window/MLoad.h"
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/Win.h"
@@ -173,6 +174,9 @@ private slots:
                              << kHelp.arg("fa", "../#p2");
     QTest::newRow("Farsi 4") << "Farsi" << 4 << "راهنمای خطا"
                              << kHelp.arg("fa", "settings#aud-err");
+    QTest::newRow("Farsi 11") << "Farsi" << 11 << "راهنمای خطا" << kHelp.arg("fa", "errors#fopen");
+    QTest::newRow("Farsi 12") << "Farsi" << 12 << "راهنمای خطا" << kHelp.arg("fa", "errors#fread");
+    QTest::newRow("Farsi 13") << "Farsi" << 13 << "راهنمای خطا" << kHelp.arg("fa", "errors#fwrite");
     QTest::newRow("Farsi 14") << "Farsi" << 14 << "راهنمای خطا" << kHelp.arg("fa", "errors#fspace");
     QTest::newRow("Farsi 550") << "Farsi" << 550 << "دانلود نسخه‌ی جدید"
                                << kHelp.arg("fa", "../#p2");
@@ -188,6 +192,27 @@ private slots:
     error->Show(code, 1, code == 14 ? "D:" : "");
     QCOMPARE(error->link->text(), link);
     error->link->click();
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(opener.urls, QStringList{url});
+  }
+
+  // The loading view's "Network Help" opens the player's page, in the language of the interface.
+  void networkHelp_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("English") << "English"
+                             << "https://" ORVANE_SITE_HOST "/en/player/";
+    QTest::newRow("Farsi") << "Farsi"
+                           << "https://" ORVANE_SITE_HOST "/fa/player/";
+  }
+  void networkHelp() {
+    QFETCH(QString, language);
+    QFETCH(QString, url);
+    Language(language);
+    MLoad load(&host);
+    Opener opener;
+    QDesktopServices::setUrlHandler("https", &opener, "Open");
+    load.help->click();
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(opener.urls, QStringList{url});
   }

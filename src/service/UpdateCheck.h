@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// Asks the service once which versions of the player exist. Every failure is silent.
+class UpdateCheck : public QObject {
+  Q_OBJECT
+
+public:
+  UpdateCheck(QNetworkAccessManager* nam, QObject* parent);
+
+  // The notice a version answer ("minimum-latest") calls for against the running version: 0
+  // none, 1 a newer version exists, 550 the running one is no longer supported.
+  static int Code(const QByteArray& body, int running);
+  // API with every "?" replaced by "player/?".
+  static QUrl Address();
+
+  void Start();
+
+signals:
+  // The answer has come; code as Code gives it (0 also for a network error).
+  void Answered(int code);
+
+private:
+  QNetworkAccessManager* nam;
+};

@@ -1,0 +1,336 @@
+// The upload queue through the service stand-in: records byte for byte, rows kept until the
+// service accepts them, the flush at every start, the shutdown, two courses, and a store that
+// fails.
+#include "support/Stand.h"
+#include "support/TestEnv.h"
+
+#include "app/WDialog.h"
+#include "library/WMedia.h"
+#include "service/Uploads.h"
+#include "window/Win.h"
+
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(svc::Fault)
+
+namespace {
+
+const QByteArray kLidA = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
+const QByteArray kCidA = QByteArray::fromHex("c1c2c3c4c5c6c7c8c9cacbcc");
+const QByteArray kLidB = QByteArray::fromHex("b1b2b3b4b5b6b7b8b9babbbc");
+const QByteArray kCidB = QByteArray::fromHex("d1d2d3d4d5d6d7d8d9dadbdc");
+const QByteArray kMid = QByteArray::fromHex("0102030405060708090a0b0c");
+// An exam result: the exam, 2 correct, then (question, option) pairs.
+const QByteArray kExam = QByteArray::fromHex("e1e2e3e4e5e6e7e8e9eaebec02") +
+                         QByteArray::fromHex("f1f2f3f4f5f6f7f8f9fafbfc03");
+
+QList<QByteArray> Stored() {
+  QList<QByteArray> rows;
+  QSqlQuery q("SELECT body FROM uploads ORDER BY id");
+  while (q.next()) rows << q.value(0).toByteArray();
+  return rows;
+}
+
+QList<QByteArray> Bodies(const QList<svc::Request>& requests) {
+  QList<QByteArray> out;
+  for (const svc::Request& r : requests) out << r.body;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+svc::Fault Status(int status) {
+  svc::Fault f;
+  f.status = status;
+  return f;
+}
+
+}  // namespace
+
+class TstUploads : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  Stand stand;
+  std::unique_ptr<Win> win;
+  std::unique_ptr<QSignalSpy> answers;
+  QWidget rows;
+
+  // A new start of the player, in course A.
+  void Start() {
+    answers.reset();
+    win.reset();
+    win = std::make_unique<Win>();
+    win->lid = kLidA;
+    win->cid = kCidA;
+    // The flush has only queued its posts: no answer can have come yet.
+    answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
+  }
+
+  // A media row of course A, as the side panel would hold it.
+  WMedia* Media() {
+    auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
+                         nullptr, nullptr, QDir());
+    m->setParent(&rows);
+    return m;
+  }
+
+  void Wait(int n) { QTRY_COMPARE_WITH_TIMEOUT(answers->count(), n, 20000); }
+  // Waits for n answers and says whether each was accepted.
+  QList<bool> Answers(int n) {
+    Wait(n);
+    QList<bool> out;
+    for (const QList<QVariant>& a : *answers) out << a.at(1).toBool();
+    return out;
+  }
+
+  QList<svc::Request> Posts() const { return stand.Requests("POST", "/"); }
+
+  // No connection to the API host can be made.
+  void Down() {
+    svc::Fault refuse;
+    refuse.status = 502;
+    stand->AddFault(QUrl(ORVANE_API_BASE).host(), svc::FaultPlan::Tunnel, refuse);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(env.Open());
+    QVERIFY2(stand.Up(), qPrintable(stand->Error()));
+    svc::Content& content = stand->Store();
+    QVERIFY(content.AddEnrolment(kLidA, "key a"));
+    QVERIFY(content.AddEnrolment(kLidB, "key b"));
+    QVERIFY(content.AddCourse(kLidA, kCidA, {{"name", "A"}}, {}, 1));
+    QVERIFY(content.AddCourse(kLidB, kCidB, {{"name", "B"}}, {}, 1));
+    Start();
+  }
+
+  void init() {
+    QSqlQuery("DELETE FROM uploads").exec();
+    stand->ClearFaults();
+    stand->ClearLog();
+    answers->clear();
+  }
+
+  void record_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("record");
+    const QByteArray head = kLidA + kCidA;
+    QTest::newRow("ranges") << -1 << kMid + QByteArray::fromHex("00000009")
+                            << QByteArray::fromHex("6e02") + head + kMid +
+                                   QByteArray::fromHex("00000009");
+    QTest::newRow("exam") << -2 << kExam << QByteArray::fromHex("6f02") + head + kExam;
+  }
+  void record() {
+    QFETCH(int, kind);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, record);
+    QCOMPARE(Uploads::Record(kind, kLidA, kCidA, body).toHex(), record.toHex());
+  }
+
+  void accepted_data() {
+    QTest::addColumn<QNetworkReply::NetworkError>("error");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("200") << QNetworkReply::NoError << 200 << true;
+    QTest::newRow("299") << QNetworkReply::NoError << 299 << true;
+    QTest::newRow("302") << QNetworkReply::NoError << 302 << false;
+    QTest::newRow("199") << QNetworkReply::NoError << 199 << false;
+    QTest::newRow("no status") << QNetworkReply::NoError << 0 << false;
+    QTest::newRow("500") << QNetworkReply::InternalServerError << 500 << false;
+    QTest::newRow("reset") << QNetworkReply::RemoteHostClosedError << 0 << false;
+  }
+  void accepted() {
+    QFETCH(QNetworkReply::NetworkError, error);
+    QFETCH(int, status);
+    QFETCH(bool, accepted);
+    QCOMPARE(Uploads::Accepted(error, status), accepted);
+  }
+
+  // Watching 0-47 s, a seek to 120 and a stop at 200 s: the row is posted as it was stored,
+  // and goes once the service has it.
+  void posted_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("ranges") << -1 << Win::Ranges(kMid, {{0, 9}, {24, 40}});
+    QTest::newRow("exam") << -2 << kExam;
+  }
+  void posted() {
+    QFETCH(int, kind);
+    QFETCH(QByteArray, body);
+    win->Upload(kind, body, false);
+    const QByteArray record = Uploads::Record(kind, kLidA, kCidA, body);
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(Stored(), QList<QByteArray>());
+    const QList<svc::Upload> got = stand->Uploads();
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].record.toHex(), record.toHex());
+    if (kind == -1) QCOMPARE(got[0].ranges, (QVector<QPair<int, int>>{{0, 9}, {24, 40}}));
+    const QList<svc::Request> posts = Posts();
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts[0].Header("content-type"), QByteArray("application/octet-stream"));
+    QVERIFY(posts[0].secure);
+    QCOMPARE(posts[0].query, QString("p=2&v=33&u=" ORVANE_PRODUCT_ID));
+  }
+
+  // A stop posts what was watched: 0-47 s, then from a seek to 120 up to the stop at 200 s
+  // (the reports that lead there are tst_control's).
+  void stopPosts() {
+    WMedia* m = Media();
+    win->content = m;
+    win->media = m;
+    win->ranges = {{0, 9}};
+    win->rangeStart = 120;
+    win->second = 200;
+    win->Stop(false, false);
+    const QByteArray record = QByteArray::fromHex("6e02") + kLidA + kCidA + kMid +
+                              QByteArray::fromHex("0000000900180028");
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(stand->Uploads().size(), 1);
+    QCOMPARE(stand->Uploads()[0].record.toHex(), record.toHex());
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
+  // Whatever the service answers besides 2xx, the row stays for the next start.
+  void kept_data() {
+    QTest::addColumn<svc::Fault>("fault");
+    QTest::addColumn<QByteArray>("lid");
+    svc::Fault drop;
+    drop.reset = true;
+    QTest::newRow("302") << Status(302) << kLidA;
+    QTest::newRow("500") << Status(500) << kLidA;
+    QTest::newRow("connection dropped") << drop << kLidA;
+    QTest::newRow("unknown enrolment") << svc::Fault() << kLidB;
+  }
+  void kept() {
+    QFETCH(svc::Fault, fault);
+    QFETCH(QByteArray, lid);
+    if (fault.status || fault.reset) stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
+    win->lid = lid;
+    const QByteArray body = Win::Ranges(kMid, {{1, 3}});
+    win->Upload(-1, body, false);
+    win->lid = kLidA;
+    QCOMPARE(Answers(1), QList<bool>{false});
+    const QByteArray record = Uploads::Record(-1, lid, kCidA, body);
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    // Qt's network stack sends a request again when its connection closes before any answer;
+    // the player itself posts once.
+    const QList<svc::Request> posts = Posts();
+    QVERIFY(!posts.isEmpty());
+    if (!fault.reset) QCOMPARE(posts.size(), 1);
+    for (const svc::Request& r : posts) QCOMPARE(r.body, record);
+    QVERIFY(stand->Uploads().isEmpty());
+  }
+
+  // Each event adds a row and is posted once; the next start posts them all and empties the
+  // table.
+  void networkDown() {
+    // A new window: the old one keeps its connections open.
+    Down();
+    Start();
+    for (qint16 i = 0; i < 3; ++i) {
+      win->Upload(-1, Win::Ranges(kMid, {{i, qint16(i + 2)}}), false);
+      QCOMPARE(Stored().size(), i + 1);
+    }
+    // One post each, none of which reached the service.
+    QCOMPARE(Answers(3), QList<bool>({false, false, false}));
+    QVERIFY(Posts().isEmpty());
+    QList<QByteArray> stored = Stored();
+    std::sort(stored.begin(), stored.end());
+
+    stand->ClearFaults();
+    stand->ClearLog();
+    Start();
+    QCOMPARE(Answers(3), QList<bool>({true, true, true}));
+    QCOMPARE(Bodies(Posts()), stored);
+    QCOMPARE(stand->Uploads().size(), 3);
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
+  // Closing while a media is on: stored without a request; the next start posts it.
+  void shutdown() {
+    WMedia* m = Media();
+    win->content = m;
+    win->media = m;
+    win->second = 47;
+    QVERIFY(!win->close());
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, {{0, 9}}));
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    // Replies of earlier posts may linger until their deferred deletion; none is running.
+    for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
+      QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
+
+    Start();
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(Bodies(Posts()), QList<QByteArray>{record});
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
+  // Events of two courses keep their own course, also when both are still stored.
+  void twoCourses() {
+    stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", Status(503));
+    const QByteArray body = Win::Ranges(kMid, {{2, 4}});
+    win->Upload(-1, body, false);
+    win->lid = kLidB;
+    win->cid = kCidB;
+    win->Upload(-1, body, false);
+    QCOMPARE(Answers(2), QList<bool>({false, false}));
+    const QList<QByteArray> stored = Stored();
+    QCOMPARE(stored, QList<QByteArray>({Uploads::Record(-1, kLidA, kCidA, body),
+                                        Uploads::Record(-1, kLidB, kCidB, body)}));
+
+    stand->ClearFaults();
+    Start();
+    QCOMPARE(Answers(2), QList<bool>({true, true}));
+    QList<QByteArray> courses;
+    for (const svc::Upload& u : stand->Uploads()) courses << u.lid + u.cid;
+    std::sort(courses.begin(), courses.end());
+    QCOMPARE(courses, QList<QByteArray>({kLidA + kCidA, kLidB + kCidB}));
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
+  // An event that cannot be stored is reported as a database error and posted all the same;
+  // refused too, it is stored when its answer comes.
+  void storeFails_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("accepted") << 0;
+    QTest::newRow("refused") << 500;
+  }
+  void storeFails() {
+    QFETCH(int, status);
+    if (status) stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", Status(status));
+    QVERIFY(
+        QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    win->dberr = QSqlError();
+    const int dialogs = win->findChildren<WDialog*>().size();
+    const QByteArray body = Win::Ranges(kMid, {{5, 7}});
+    win->Upload(-1, body, false);
+    QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
+    QVERIFY2(win->dberr.text().contains("disk full"), qPrintable(win->dberr.text()));
+    QCOMPARE(win->findChildren<WDialog*>().size(), dialogs + 1);
+    QCOMPARE(Stored(), QList<QByteArray>());
+
+    QCOMPARE(Answers(1), QList<bool>{status == 0});
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, body);
+    QCOMPARE(Bodies(Posts()), QList<QByteArray>{record});
+    QCOMPARE(Stored(), status ? QList<QByteArray>{record} : QList<QByteArray>());
+    QCOMPARE(stand->Uploads().size(), status ? 0 : 1);
+  }
+
+  void cleanupTestCase() {
+    answers.reset();
+    win.reset();
+  }
+};
+
+QTEST_MAIN(TstUploads)
+#include "tst_uploads.moc"
