@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -111,9 +110,7 @@ private slots:
       QLabel shown(label->toolTip());
       QVERIFY2(shown.sizeHint().height() < 2 * shown.fontMetrics().height(),
                qPrintable(label->toolTip()));
-      QTextDocument doc;
-      doc.setHtml(label->toolTip());
-      QCOMPARE(doc.toPlainText(), name);
+      QCOMPARE(Markup::Shown(label->toolTip()), name);
     }
     QCOMPARE(tips, 2);
   }

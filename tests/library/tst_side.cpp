@@ -1,6 +1,7 @@
 // The side panel in the main window: the course list from the database, its rows and menu,
 // opening a course into the course view and going back, the search delay and the pages.
 #include "support/Desktop.h"
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "app/WDialog.h"
 #include "library/SCourse.h"
@@ -139,7 +140,7 @@ private slots:
     QCOMPARE(Names(), QStringList({"beta", "gamma", "alpha course", ""}));
     WCourse* alpha = Row("alpha course");
     QCOMPARE(alpha->label->text(), QString("\u200E") + "Alpha Course");
-    QCOMPARE(alpha->label->toolTip(), QString("alpha course"));
+    QCOMPARE(Markup::Shown(alpha->label->toolTip()), QString("alpha course"));
     QCOMPARE(alpha->findChild<QLabel*>("desc")->text(),
              QString("<div style='line-height: 1.1;'>\u200E<p>First one</p></div>"));
     // A summary that is not JSON: empty title and description.

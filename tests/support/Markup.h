@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 // Names with markup, as a service could send them. Shown as rich text, "<b>x</b>" would be one
 // bold letter and "<img src=p.png>" a picture read from the disk: Markup puts a 300-pixel
@@ -27,6 +28,15 @@ public:
   static void Rows() {
     QTest::addColumn<QString>("name");
     for (const QString& name : Names()) QTest::newRow(qPrintable(name)) << name;
+  }
+
+  // The words a tool tip shows for its text, read as Qt reads it: rich text when it looks
+  // like markup, else plain.
+  static QString Shown(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
   }
 
   // Whether label shows its text as written: on one line, at least as wide as the text.

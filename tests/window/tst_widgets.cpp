@@ -1,5 +1,6 @@
 // The small shared widgets: icon button, slider (playable limit, chapter gaps and tool tips),
 // progress ring.
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
@@ -72,8 +73,8 @@ private slots:
     s.show();
     QSignalSpy changed(&s, &QSlider::valueChanged);
     QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(press, 6));
-    QMouseEvent move(QEvent::MouseMove, QPointF(to, 6), s.mapToGlobal(QPoint(to, 6)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(to, 6), s.mapToGlobal(QPoint(to, 6)), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(&s, &move);
     QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(to, 6));
     QCOMPARE(!changed.isEmpty(), moves);
@@ -137,7 +138,7 @@ private slots:
     QCOMPARE(band[201], QColor("#555").rgb());
     QHelpEvent tip(QEvent::ToolTip, QPoint(150, 6), s.mapToGlobal(QPoint(150, 6)));
     QVERIFY(QApplication::sendEvent(&s, &tip));
-    QCOMPARE(QToolTip::text(), QString("one"));
+    QCOMPARE(Markup::Shown(QToolTip::text()), QString("one"));
     QToolTip::hideText();
   }
 
@@ -157,7 +158,7 @@ private slots:
     s.show();
     QHelpEvent tip(QEvent::ToolTip, QPoint(x, 6), s.mapToGlobal(QPoint(x, 6)));
     QVERIFY(QApplication::sendEvent(&s, &tip));
-    QCOMPARE(QToolTip::text(), title);
+    QCOMPARE(Markup::Shown(QToolTip::text()), title);
     QToolTip::hideText();
   }
 
