@@ -317,6 +317,7 @@ void Win::Save() {
   q.addBindValue(second);
   q.exec();
   const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
+  const int row = check.row;
   if (!watched.isEmpty()) {
     check.row =
         uploads->Keep(check.row, Uploads::Record(-1, lid, cid, Ranges(content->id, watched)));
@@ -324,7 +325,12 @@ void Win::Save() {
     uploads->Drop(check.row);
     check.row = 0;
   }
-  if (tx && !db.commit()) DbError(db.lastError());
+  if (tx && !db.commit()) {
+    DbError(db.lastError());
+    db.rollback();
+    // A row made in the rolled back transaction does not exist.
+    check.row = row;
+  }
 }
 
 QList<QPair<qint16, qint16>> Win::Watched(const QList<QPair<qint16, qint16>>& ranges,
