@@ -77,3 +77,20 @@ int Uploads::Store(const QByteArray& record) {
   }
   return q.lastInsertId().toInt();
 }
+
+int Uploads::Keep(int id, const QByteArray& record) {
+  if (id == 0) return Store(record);
+  QSqlQuery q;
+  q.prepare("UPDATE uploads SET body = ? WHERE id = ?");
+  q.addBindValue(record);
+  q.addBindValue(id);
+  if (!q.exec()) emit DbError(q.lastError());
+  return id;
+}
+
+void Uploads::Drop(int id) {
+  QSqlQuery q;
+  q.prepare("DELETE FROM uploads WHERE id = ?");
+  q.addBindValue(id);
+  if (!q.exec()) emit DbError(q.lastError());
+}

@@ -29,6 +29,12 @@ public:
   void Post(int id, const QByteArray& record);
   // Posts every stored row at once, each in its own request.
   void Flush();
+  // Stores a record that grows while its event lasts: into row id when there is one, else into
+  // a new row. Returns the row's id, 0 when a new row could not be stored; a failed update keeps
+  // the id, so that the event stays in one row.
+  int Keep(int id, const QByteArray& record);
+  // Deletes row id, unposted.
+  void Drop(int id);
 
 signals:
   // A statement on the table failed.

@@ -322,6 +322,7 @@ bool Win::event(QEvent* e) {
       if (static_cast<QTimerEvent*>(e)->timerId() != tick) break;
       setAttribute(Qt::WA_Mapped);
       if (playing) main->Controls(false);
+      Tick();
       return true;
     case QEvent::KeyPress:
       if (Key(static_cast<QKeyEvent*>(e))) return true;

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSqlError>
 
+#include "window/Checkpoint.h"
+
 #include <QList>
 #include <QPair>
 
@@ -106,6 +108,15 @@ public:
   // The notice of an update check's answer: code 1 a newer version, 550 this one no longer
   // supported (which hides the side panel for good); 0 nothing.
   void Notice(int code);
+  // The housekeeping tick's share of the playback: saves the playing media when it is due.
+  void Tick();
+  // Saves the playing media in one transaction: its resume position, and its ranges so far in
+  // the playback's one upload row (made when there first are some; deleted when there are
+  // none), which is not posted here.
+  void Save();
+  // The watched ranges with the open one closed at second, when it is long enough to count.
+  static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,
+                                              int rangeStart, int second);
   // The body of a watched-ranges event: the media's 12 identifier bytes, then each range's
   // start and end as big-endian 16-bit numbers.
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
@@ -166,6 +177,8 @@ public:
   int tick = 0;
   // Watched stretches of the playing media, in 5-second units.
   QList<QPair<qint16, qint16>> ranges;
+  // Saves of the playing media between its start and its stop.
+  Checkpoint check;
   // Keeps the display awake while a video plays.
   Sleep* sleep = nullptr;
   // The download list pauses the file of a starting media (true, its identifier) and resumes

@@ -14,6 +14,7 @@
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "playback/Player.h"
+#include "service/Uploads.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/MError.h"
@@ -28,6 +29,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -93,19 +95,18 @@ void Win::Stop(bool keepView, bool quitting) {
     content->Mark(false);
     if (content->type == WContent::MEDIA) {
       // Whatever "pcont" says: it decides only whether the next start uses the position.
-      QSqlQuery q;
-      q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
-      q.addBindValue(content->id);
-      q.addBindValue(second);
-      q.exec();
-      if (second - rangeStart > 5) ranges.append({Unit(rangeStart), Unit(second)});
+      Save();
+      const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
+      if (check.row && !quitting)
+        uploads->Post(check.row, Uploads::Record(-1, lid, cid, Ranges(content->id, watched)));
+      else if (!check.row && !watched.isEmpty())
+        // The row could not be stored: queued as a new event, which is posted all the same.
+        Upload(-1, Ranges(content->id, watched), quitting);
+      check = Checkpoint();
+      ranges.clear();
       rangeStart = 0;
       second = 0;
       main->foot->Playing(0);
-      if (!ranges.isEmpty()) {
-        Upload(-1, Ranges(content->id, ranges), quitting);
-        ranges.clear();
-      }
       decoder->Stop();
       if (dlPause) dlPause(false, QByteArray());
     }
@@ -176,10 +177,11 @@ void Win::Playing(int s, bool afterSeek) {
     // Late reports of a playback already stopped.
     if (decoder->stop) return;
     if (afterSeek) {
-      if (second - rangeStart > 5) ranges.append({Unit(rangeStart), Unit(second)});
+      ranges = Watched(ranges, rangeStart, second);
       rangeStart = s;
     }
     second = s;
+    check.heard = true;
     main->foot->Playing(s);
     return;
   }
@@ -299,6 +301,43 @@ void Win::Surface() {
   else
     main->video = new MVideoC(main);
   main->resizeEvent(nullptr);
+}
+
+void Win::Tick() {
+  if (content && content == media && check.Due(second)) Save();
+}
+
+void Win::Save() {
+  // The position and the ranges of one moment, whenever the process ends.
+  QSqlDatabase db = QSqlDatabase::database();
+  const bool tx = db.transaction();
+  QSqlQuery q;
+  q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+  q.addBindValue(content->id);
+  q.addBindValue(second);
+  q.exec();
+  const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
+  const int row = check.row;
+  if (!watched.isEmpty()) {
+    check.row =
+        uploads->Keep(check.row, Uploads::Record(-1, lid, cid, Ranges(content->id, watched)));
+  } else if (check.row) {
+    uploads->Drop(check.row);
+    check.row = 0;
+  }
+  if (tx && !db.commit()) {
+    DbError(db.lastError());
+    db.rollback();
+    // A row made in the rolled back transaction does not exist.
+    check.row = row;
+  }
+}
+
+QList<QPair<qint16, qint16>> Win::Watched(const QList<QPair<qint16, qint16>>& ranges,
+                                          int rangeStart, int second) {
+  QList<QPair<qint16, qint16>> out = ranges;
+  if (second - rangeStart > 5) out.append({Unit(rangeStart), Unit(second)});
+  return out;
 }
 
 QByteArray Win::Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& list) {

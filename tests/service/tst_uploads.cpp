@@ -30,6 +30,8 @@ const QByteArray kMid = QByteArray::fromHex("0102030405060708090a0b0c");
 const QByteArray kExam = QByteArray::fromHex("e1e2e3e4e5e6e7e8e9eaebec02") +
                          QByteArray::fromHex("f1f2f3f4f5f6f7f8f9fafbfc03");
 
+using Pairs = QList<QPair<qint16, qint16>>;
+
 QList<QByteArray> Stored() {
   QList<QByteArray> rows;
   QSqlQuery q("SELECT body FROM uploads ORDER BY id");
@@ -197,6 +199,127 @@ private slots:
     QCOMPARE(stand->Uploads().size(), 1);
     QCOMPARE(stand->Uploads()[0].record.toHex(), record.toHex());
     QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
+  // The ranges so far, as a save while playing and the stop see them: the open range counts
+  // once it reaches 6 s.
+  void watched_data() {
+    QTest::addColumn<int>("rangeStart");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<Pairs>("expected");
+    const Pairs before{{0, 9}};
+    QTest::newRow("open 5 s") << 120 << 125 << before;
+    QTest::newRow("open 6 s") << 120 << 126 << Pairs{{0, 9}, {24, 25}};
+    QTest::newRow("open 80 s") << 120 << 200 << Pairs{{0, 9}, {24, 40}};
+  }
+  void watched() {
+    QFETCH(int, rangeStart);
+    QFETCH(int, second);
+    QFETCH(Pairs, expected);
+    QCOMPARE(Win::Watched({{0, 9}}, rangeStart, second), expected);
+  }
+
+  // Which ticks save: none before the first report, then every fifth while the second moves.
+  void due_data() {
+    QTest::addColumn<bool>("heard");
+    QTest::addColumn<QVector<int>>("seconds");
+    QTest::addColumn<QVector<bool>>("due");
+    const QVector<bool> fifth{false, false, false, false, true, false, false, false, false, true};
+    QTest::newRow("playing") << true << QVector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << fifth;
+    QTest::newRow("no report yet") << false << QVector<int>(10, 0) << QVector<bool>(10, false);
+    QTest::newRow("paused after a save")
+        << true << QVector<int>{1, 2, 3, 4, 5, 5, 5, 5, 5, 5}
+        << QVector<bool>(fifth.mid(0, 5)) + QVector<bool>(5, false);
+    QTest::newRow("moved while paused")
+        << true << QVector<int>{1, 2, 3, 4, 5, 5, 5, 5, 5, 5, 90}
+        << QVector<bool>(fifth.mid(0, 5)) + QVector<bool>(5, false) + QVector<bool>{true};
+  }
+  void due() {
+    QFETCH(bool, heard);
+    QFETCH(QVector<int>, seconds);
+    QFETCH(QVector<bool>, due);
+    Checkpoint check;
+    check.heard = heard;
+    QVector<bool> got;
+    for (int s : seconds) got << check.Due(s);
+    QCOMPARE(got, due);
+  }
+
+  // While a media plays, its position and ranges so far are saved every few seconds: the
+  // ranges into one row, updated in place and never posted while it plays; the stop completes
+  // that row and posts it once.
+  void pending() {
+    WMedia* m = Media();
+    win->content = m;
+    win->media = m;
+    win->check = Checkpoint();
+    win->check.heard = true;
+    const auto play = [this](int second) {
+      win->second = second;
+      for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
+    };
+    play(3);
+    QCOMPARE(TestEnv::Resume(m->id), 3);
+    QCOMPARE(Stored(), QList<QByteArray>());
+    play(20);
+    QCOMPARE(TestEnv::Resume(m->id), 20);
+    const auto record = [](const QList<QPair<qint16, qint16>>& ranges) {
+      return Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, ranges));
+    };
+    QCOMPARE(Stored(), QList<QByteArray>{record({{0, 4}})});
+    const int row = win->check.row;
+    QVERIFY(row > 0);
+    // Watched up to 47 s, then a seek to 120 and on to 150 (the reports that lead there are
+    // tst_control's).
+    win->ranges = {{0, 9}};
+    win->rangeStart = 120;
+    play(150);
+    QCOMPARE(TestEnv::Resume(m->id), 150);
+    QCOMPARE(Stored(), QList<QByteArray>{record({{0, 9}, {24, 30}})});
+    QCOMPARE(win->check.row, row);
+    QVERIFY(Posts().isEmpty());
+
+    win->second = 200;
+    win->Stop(false, false);
+    QCOMPARE(TestEnv::Resume(m->id), 200);
+    QSqlQuery q("SELECT id, body FROM uploads");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), row);
+    QCOMPARE(q.value(1).toByteArray().toHex(), record({{0, 9}, {24, 40}}).toHex());
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(Stored(), QList<QByteArray>());
+    QCOMPARE(win->check.row, 0);
+    const QList<svc::Upload> got = stand->Uploads();
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].ranges, (QVector<QPair<int, int>>{{0, 9}, {24, 40}}));
+  }
+
+  // A stop that queues nothing leaves no row: none made while fewer than 6 s were watched, and
+  // a pending one deleted.
+  void pendingShort_data() {
+    QTest::addColumn<bool>("row");
+    QTest::newRow("none made") << false;
+    QTest::newRow("pending row") << true;
+  }
+  void pendingShort() {
+    QFETCH(bool, row);
+    WMedia* m = Media();
+    win->content = m;
+    win->media = m;
+    win->check = Checkpoint();
+    win->check.heard = true;
+    if (row) win->check.row = win->uploads->Keep(0, "pending");
+    win->second = 4;
+    for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
+    QCOMPARE(TestEnv::Resume(m->id), 4);
+    QCOMPARE(Stored(), QList<QByteArray>());
+    win->second = 5;
+    win->Stop(false, false);
+    QCOMPARE(TestEnv::Resume(m->id), 5);
+    QCOMPARE(Stored(), QList<QByteArray>());
+    QCOMPARE(win->check.row, 0);
+    QTest::qWait(200);
+    QVERIFY(Posts().isEmpty());
   }
 
   // Whatever the service answers besides 2xx, the row stays for the next start.
