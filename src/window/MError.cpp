@@ -1,6 +1,7 @@
 #include "MError.h"
 
 #include "app/Main.h"
+#include "window/CentredBox.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -28,13 +29,7 @@ MError::MError(QWidget* parent)
       link(new QPushButton),
       error(QIcon(":/img/error.svg").pixmap(80, 80)),
       warning(QIcon(":/img/errory.svg").pixmap(80, 80)) {
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* box = new QWidget;
-  box->setMaximumSize(350, 210);
-  box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  outer->addWidget(box);
+  QVBoxLayout* lay = CentredBox(this);
 
   // A ready message and a volume's name come from elsewhere: never read as markup.
   message->setTextFormat(Qt::PlainText);
@@ -42,9 +37,6 @@ MError::MError(QWidget* parent)
   message->setStyleSheet("font-size: 14px");
   message->setAlignment(Qt::AlignCenter);
 
-  auto* lay = new QVBoxLayout(box);
-  lay->setSpacing(15);
-  lay->setContentsMargins(8, 8, 8, 8);
   lay->addStretch(1);
   lay->addWidget(icon, 0, Qt::AlignHCenter);
   lay->addWidget(message);

@@ -1,6 +1,7 @@
 #include "MLoad.h"
 
 #include "app/Main.h"
+#include "window/CentredBox.h"
 #include "window/WLoad.h"
 
 #include <QDesktopServices>
@@ -12,17 +13,8 @@
 
 MLoad::MLoad(QWidget* parent) : QFrame(parent) {
   static QColor accent("#369ecc");
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* box = new QWidget;
-  box->setMaximumSize(350, 210);
-  box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  outer->addWidget(box);
-  auto* lay = new QVBoxLayout(box);
-  lay->setSpacing(15);
-  lay->setContentsMargins(8, 8, 8, 8);
-  ring = new WLoad(box, 80, 9, 14, &accent);
+  QVBoxLayout* lay = CentredBox(this);
+  ring = new WLoad(lay->parentWidget(), 80, 9, 14, &accent);
   status = new QLabel;
   status->setStyleSheet("font-size: 14px");
   status->setAlignment(Qt::AlignCenter);

@@ -112,8 +112,8 @@ public:
   void Tick();
   // Saves the playing media in one transaction: its resume position, and its ranges so far in
   // the playback's one upload row (made when there first are some; deleted when there are
-  // none), which is not posted here.
-  void Save();
+  // none), which is not posted here. Returns that row's record (empty: no ranges yet).
+  QByteArray Save();
   // The watched ranges with the open one closed at second, when it is long enough to count.
   static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,
                                               int rangeStart, int second);

@@ -95,13 +95,12 @@ void Win::Stop(bool keepView, bool quitting) {
     content->Mark(false);
     if (content->type == WContent::MEDIA) {
       // Whatever "pcont" says: it decides only whether the next start uses the position.
-      Save();
-      const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
+      const QByteArray record = Save();
       if (check.row && !quitting)
-        uploads->Post(check.row, Uploads::Record(-1, lid, cid, Ranges(content->id, watched)));
-      else if (!check.row && !watched.isEmpty())
+        uploads->Post(check.row, record);
+      else if (!check.row && !record.isEmpty())
         // The row could not be stored: queued as a new event, which is posted all the same.
-        Upload(-1, Ranges(content->id, watched), quitting);
+        uploads->Queue(record, quitting);
       check = Checkpoint();
       ranges.clear();
       rangeStart = 0;
@@ -307,7 +306,7 @@ void Win::Tick() {
   if (content && content == media && check.Due(second)) Save();
 }
 
-void Win::Save() {
+QByteArray Win::Save() {
   // The position and the ranges of one moment, whenever the process ends.
   QSqlDatabase db = QSqlDatabase::database();
   const bool tx = db.transaction();
@@ -317,10 +316,12 @@ void Win::Save() {
   q.addBindValue(second);
   q.exec();
   const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
+  const QByteArray record = watched.isEmpty()
+                                ? QByteArray()
+                                : Uploads::Record(-1, lid, cid, Ranges(content->id, watched));
   const int row = check.row;
-  if (!watched.isEmpty()) {
-    check.row =
-        uploads->Keep(check.row, Uploads::Record(-1, lid, cid, Ranges(content->id, watched)));
+  if (!record.isEmpty()) {
+    check.row = uploads->Keep(check.row, record);
   } else if (check.row) {
     uploads->Drop(check.row);
     check.row = 0;
@@ -331,6 +332,7 @@ void Win::Save() {
     // A row made in the rolled back transaction does not exist.
     check.row = row;
   }
+  return record;
 }
 
 QList<QPair<qint16, qint16>> Win::Watched(const QList<QPair<qint16, qint16>>& ranges,
