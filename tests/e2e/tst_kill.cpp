@@ -1,4 +1,5 @@
-// Killed with SIGKILL: a child process plays a media, its parent kills it mid-playback, and
+// Killed with SIGKILL: a child process starts as the player does, opens the course from its
+// library and plays a media, its parent kills it mid-playback, and
 // the next start, a window in the test itself, must find a sound database, the resume position
 // of at most ten seconds before the kill, and the ranges watched before it posted to the
 // stand-in exactly once, after which no row is left.
@@ -11,6 +12,9 @@
 #include "window/Win.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -52,19 +56,23 @@ class TstKill : public QObject {
   QTemporaryDir course;
 
   // Runs the player on media id until it reports second `at` or later and ready() holds, then
-  // kills it; returns the last second it reported, -1 when it never got there.
+  // kills it; returns the last second it reported, -1 when it never got there. started() runs
+  // at its first reported second, when the course's synchronisation is over.
   int Kill(
       const QString& id, int at, const QStringList& extra = {},
-      const std::function<bool()>& ready = [] { return true; }) {
+      const std::function<bool()>& ready = [] { return true; },
+      const std::function<void()>& started = [] {}) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(KILL_PLAYER, QStringList{course.path(), id, "60"} + extra);
+    child.start(KILL_PLAYER, QStringList{id} + extra);
     if (!child.waitForStarted()) return -1;
     int last = -1;
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && (last < at || !ready())) {
       if (!child.canReadLine() && !child.waitForReadyRead(100)) continue;
+      const bool first = last < 0;
       while (child.canReadLine()) last = child.readLine().trimmed().toInt();
+      if (first && last >= 0) started();
     }
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
@@ -91,7 +99,34 @@ private slots:
     QVERIFY2(stand.Up(), qPrintable(stand->Error()));
     svc::Content& content = stand->Store();
     QVERIFY(content.AddEnrolment(kLid, "key"));
-    QVERIFY(content.AddCourse(kLid, kCid, {{"name", "A"}}, {}, 1));
+    const QStringList ids = {"000000000000000000000001", "000000000000000000000002"};
+    for (const QString& id : ids)
+      QVERIFY(QFile::copy(CONTROL_MEDIA "/long.kivo", course.filePath(id + ".kivo")));
+    QJsonArray items{QJsonObject{{"type", "seg"}, {"name", "S"}, {"stat", 1}}};
+    for (const QString& id : ids)
+      items.append(QJsonObject{{"_id", id},
+                               {"type", "vid"},
+                               {"name", "Clip " + id.right(1)},
+                               {"stat", 1},
+                               {"time", 60000},
+                               {"size", QJsonArray{QFileInfo(course.filePath(id + ".kivo")).size(), 0}},
+                               {"cdn", QJsonArray{1, 0}}});
+    QVERIFY(content.AddCourse(kLid, kCid, {{"name", "A"}}, items, 1));
+    // The library as the player keeps it: the enrolment and the course, never synchronised.
+    QSqlQuery q;
+    q.prepare("INSERT INTO licenses (lid, key, user) VALUES (?, 'key', '{}')");
+    q.addBindValue(kLid);
+    QVERIFY(q.exec());
+    q.prepare("INSERT INTO courses (lid, cid, info, data, path, sync, last) "
+              "VALUES (?, ?, '{\"name\":\"A\"}', '[]', ?, 0, 0)");
+    q.addBindValue(kLid);
+    q.addBindValue(kCid);
+    q.addBindValue(course.path());
+    QVERIFY(q.exec());
+    CONFS->Lang("English");
+    // The second playback of a media resumes where the first stopped.
+    CONFS->pcont = true;
+    CONFS->Update("pcont", 1);
     const QString ca = course.filePath("ca.pem");
     QFile f(ca);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -100,8 +135,6 @@ private slots:
     qputenv("KILL_CA", ca.toUtf8());
     qputenv("KILL_LID", kLid.toHex());
     qputenv("KILL_CID", kCid.toHex());
-    for (const char* id : {"000000000000000000000001", "000000000000000000000002"})
-      QVERIFY(QFile::copy(CONTROL_MEDIA "/long.kivo", course.filePath(QString(id) + ".kivo")));
   }
 
   void init() {
@@ -121,7 +154,8 @@ private slots:
              qPrintable(QString("resume %1, killed at %2").arg(resume).arg(struck)));
     const QByteArray record = Record(id, {{0, Unit(resume)}});
     QCOMPARE(Stored(), QList<QByteArray>{record});
-    QVERIFY(stand.Requests("POST", "/").isEmpty());
+    // The synchronisation alone.
+    QCOMPARE(stand.Requests("POST", "/").size(), 1);
 
     NextStart(1);
     const QList<svc::Upload> got = stand->Uploads();
@@ -133,14 +167,17 @@ private slots:
   // Killed while the stop's post of 0-8 s hangs at the service, 2 s into the same media's
   // resumed playback: that record arrives once at the next start, the short rest never.
   void uploadInFlight() {
-    svc::Fault stall;
-    stall.stall = true;
-    stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", stall);
     const QString id = "000000000000000000000002";
-    const int struck =
-        Kill(id, 10, {"8"}, [this] { return !stand.Requests("POST", "/").isEmpty(); });
+    auto stall = [this] {
+      svc::Fault f;
+      f.stall = true;
+      stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", f);
+    };
+    // Past the synchronisation, the stop's post is the next request to the API.
+    const int struck = Kill(
+        id, 10, {"8"}, [this] { return stand.Requests("POST", "/").size() > 1; }, stall);
     QVERIFY(struck >= 10);
-    QCOMPARE(stand.Requests("POST", "/").size(), 1);
+    QCOMPARE(stand.Requests("POST", "/").size(), 2);
     QVERIFY(stand->Uploads().isEmpty());
     QCOMPARE(Integrity(), QString("ok"));
     const int resume = TestEnv::Resume(QByteArray::fromHex(id.toLatin1()));
