@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -112,6 +113,19 @@ bool Content::SetWait(const QByteArray& lid, const QByteArray& exam, int seconds
   return Write(path, Compact(object));
 }
 
+bool Content::AddCode(const QByteArray& lid, const QString& code) {
+  if (!ValidId(lid) || code.isEmpty()) return false;
+  QMutexLocker guard(&lock);
+  const QString path = EnrolmentDir(lid) + "/enrolment.json";
+  bool ok = false;
+  QJsonObject object = ReadObject(path, &ok);
+  if (!ok) return false;
+  QJsonArray codes = object["codes"].toArray();
+  codes.append(code);
+  object["codes"] = codes;
+  return Write(path, Compact(object));
+}
+
 bool Content::AddImage(const QString& name, const QByteArray& bytes) {
   if (!SafeName(name)) return false;
   return Write(root + "/images/" + name, bytes);
@@ -159,6 +173,29 @@ std::optional<Content::Enrolment> Content::FindEnrolment(const QByteArray& lid) 
   enrolment.info = object["info"].toObject();
   enrolment.waits = object["waits"].toObject();
   return enrolment;
+}
+
+QByteArray Content::FindCode(const QString& code) const {
+  const QDir dir(root + "/enrolments");
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QByteArray lid = QByteArray::fromHex(name.toLatin1());
+    if (!ValidId(lid)) continue;
+    bool ok = false;
+    const QJsonObject object = ReadObject(EnrolmentDir(lid) + "/enrolment.json", &ok);
+    if (ok && object["codes"].toArray().contains(code)) return lid;
+  }
+  return {};
+}
+
+QList<QByteArray> Content::Courses(const QByteArray& lid) const {
+  QList<QByteArray> out;
+  if (!ValidId(lid)) return out;
+  const QDir dir(EnrolmentDir(lid));
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QByteArray cid = QByteArray::fromHex(name.toLatin1());
+    if (ValidId(cid) && QFile::exists(CourseDir(lid, cid) + "/course.json")) out << cid;
+  }
+  return out;
 }
 
 std::optional<Content::Course> Content::FindCourse(const QByteArray& lid,

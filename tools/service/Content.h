@@ -39,6 +39,8 @@ public:
                  const QJsonArray& data, quint64 sync);
   bool SetStamp(const QByteArray& lid, const QByteArray& cid, quint64 sync);
   bool SetWait(const QByteArray& lid, const QByteArray& exam, int seconds);
+  // An enrolment code that the enrolment request answers with the enrolment lid.
+  bool AddCode(const QByteArray& lid, const QString& code);
   bool AddImage(const QString& name, const QByteArray& bytes);
   bool AddMedia(const QByteArray& lid, const QByteArray& cid, const QByteArray& id, bool low,
                 const QByteArray& bytes, const QList<int>& hosts);
@@ -48,6 +50,10 @@ public:
 
   std::optional<Enrolment> FindEnrolment(const QByteArray& lid) const;
   std::optional<Course> FindCourse(const QByteArray& lid, const QByteArray& cid) const;
+  // The enrolment a code names (exact match); empty when none does.
+  QByteArray FindCode(const QString& code) const;
+  // The course identifiers of an enrolment, in ascending order.
+  QList<QByteArray> Courses(const QByteArray& lid) const;
   // Media are looked up by the hex path parts of a download address; empty when absent.
   QString MediaFile(const QString& lid, const QString& cid, const QString& name) const;
   QList<int> MediaHosts(const QString& lid, const QString& cid, const QString& name) const;

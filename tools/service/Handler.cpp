@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -119,6 +120,8 @@ Reply Handler::Api(const Request& request) const {
     switch (static_cast<unsigned char>(body[0])) {
       case 11:
         return Sync(body);
+      case 20:
+        return Enrol(body);
       case 50:
         return ExamCheck(body);
       case 110:
@@ -145,6 +148,24 @@ Reply Handler::Sync(const QByteArray& body) const {
   if (body.mid(2 + 2 * Id) != stored)
     answer["crs"] = QJsonObject{{"info", course->info}, {"data", course->data}};
   answer["sec"] = QString::fromLatin1(stored.toBase64());
+  return Typed("application/json", QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+// 20, 2, the enrolment code as UTF-8; the enrolment with its courses' summaries.
+Reply Handler::Enrol(const QByteArray& body) const {
+  const QByteArray lid = content.FindCode(QString::fromUtf8(body.mid(2)));
+  const auto enrolment = lid.isEmpty() ? std::nullopt : content.FindEnrolment(lid);
+  if (!enrolment) return Reply::Status(404);
+  QJsonArray courses;
+  for (const QByteArray& cid : content.Courses(lid))
+    if (const auto course = content.FindCourse(lid, cid))
+      courses.append(
+          QJsonObject{{"cid", QString::fromLatin1(cid.toHex())}, {"info", course->info}});
+  const QJsonObject answer{{"lid", QString::fromLatin1(lid.toHex())},
+                           {"key", QString::fromUtf8(enrolment->key)},
+                           {"user", enrolment->user},
+                           {"info", enrolment->info},
+                           {"courses", courses}};
   return Typed("application/json", QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 

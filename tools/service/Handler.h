@@ -36,6 +36,7 @@ private:
   Reply Api(const Request& request) const;
   Reply Sync(const QByteArray& body) const;
   Reply ExamCheck(const QByteArray& body) const;
+  Reply Enrol(const QByteArray& body) const;
   Reply Event(const QByteArray& body) const;
   Reply Image(const QString& encoded) const;
   Reply Media(const Request& request, int host) const;
