@@ -63,3 +63,7 @@ void Enrol::Finished(QNetworkReply* r, const QDir& location) {
   }
   emit Done(Library::Add(*enrolment, location));
 }
+
+bool Enrol::Busy() const {
+  return !reply.isNull();
+}

@@ -21,7 +21,7 @@ public:
   static bool Valid(const QString& code);
 
   void Start(const QString& code, const QDir& location);
-  bool Busy() const { return reply; }
+  bool Busy() const;
 
 signals:
   // The request is over: error is empty when the courses are in the library, otherwise it says

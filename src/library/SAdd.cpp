@@ -1,0 +1,137 @@
+#include "library/SAdd.h"
+
+#include "app/Configs.h"
+#include "service/Enrol.h"
+#include "window/BButton.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+// The chosen location is remembered between runs beside the settings.
+const QString kKey = QStringLiteral("clocation");
+
+QString Stored() {
+  QSqlQuery q;
+  q.prepare("SELECT val FROM configs WHERE key=?");
+  q.addBindValue(kKey);
+  return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+}  // namespace
+
+SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
+  title->setText(tr("Add Course"));
+  download = new BButton("download", tr("Scheduled Downloads"), 18, 30);
+  setting = new BButton("setting", tr("Settings"), 18, 30);
+  rowLayout->addWidget(download);
+  rowLayout->addWidget(setting);
+
+  auto* body = new QVBoxLayout(content);
+  contentLayout = body;
+  body->setContentsMargins(15, 15, 15, 15);
+  body->setSpacing(10);
+  intro = new QLabel(tr("Welcome. Add your first course with the code its site gave you."));
+  intro->setWordWrap(true);
+  body->addWidget(intro);
+
+  auto* label = new QLabel(tr("Enrolment code"));
+  label->setObjectName("sect");
+  body->addWidget(label);
+  code = new QLineEdit;
+  code->setMaxLength(Enrol::kMaxCode);
+  // Codes are Latin letters and digits whatever the interface direction.
+  code->setLayoutDirection(Qt::LeftToRight);
+  code->setPlaceholderText("ABCD-1234");
+  body->addWidget(code);
+
+  auto* folder = new QLabel(tr("Save the course's files in"));
+  folder->setObjectName("sect");
+  body->addWidget(folder);
+  auto* row = new QHBoxLayout;
+  where = new QLabel;
+  where->setTextFormat(Qt::PlainText);
+  where->setLayoutDirection(Qt::LeftToRight);
+  where->setWordWrap(true);
+  change = new QPushButton(tr("Change…"));
+  row->addWidget(where, 1);
+  row->addWidget(change);
+  body->addLayout(row);
+
+  add = new QPushButton(tr("Add Course"));
+  add->setObjectName("add");
+  body->addWidget(add);
+  status = new QLabel;
+  status->setObjectName("status");
+  // Answers from the network are shown, never rendered.
+  status->setTextFormat(Qt::PlainText);
+  status->setWordWrap(true);
+  status->hide();
+  body->addWidget(status);
+  body->addStretch();
+
+  const QString stored = Stored();
+  location = QDir(stored.isEmpty() ? DefaultLocation() : stored);
+  where->setText(QDir::toNativeSeparators(location.absolutePath()));
+
+  connect(add, &QPushButton::clicked, this, &SAdd::Add);
+  connect(code, &QLineEdit::returnPressed, this, &SAdd::Add);
+  connect(change, &QPushButton::clicked, this, &SAdd::Change);
+  connect(enrol, &Enrol::Done, this, &SAdd::Done);
+  Welcome(false);
+}
+
+QString SAdd::DefaultLocation() {
+  QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+  if (videos.isEmpty()) videos = QDir::homePath();
+  return videos + "/Orvane";
+}
+
+void SAdd::Welcome(bool on) {
+  back->setVisible(!on);
+  intro->setVisible(on);
+  download->setVisible(on);
+  setting->setVisible(on);
+}
+
+void SAdd::Link(const QString& text) {
+  code->setText(text);
+  Add();
+}
+
+void SAdd::Add() {
+  if (enrol->Busy()) return;
+  status->hide();
+  add->setEnabled(false);
+  code->setEnabled(false);
+  enrol->Start(code->text(), location);
+}
+
+void SAdd::Done(const QString& error) {
+  add->setEnabled(true);
+  code->setEnabled(true);
+  if (!error.isEmpty()) {
+    status->setText(error);
+    status->show();
+    return;
+  }
+  // Once the course is in, its code has done its job: it is not kept on screen.
+  code->clear();
+  emit Added();
+}
+
+void SAdd::Change() {
+  const QString chosen = QFileDialog::getExistingDirectory(this, tr("Save the course's files in"),
+                                                           location.absolutePath());
+  if (chosen.isEmpty()) return;
+  location = QDir(chosen);
+  where->setText(QDir::toNativeSeparators(location.absolutePath()));
+  CONFS->Update(kKey, location.absolutePath());
+}
