@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "app/Configs.h"
+#include "app/CourseLink.h"
+#include "app/Instance.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "app/Style.h"
@@ -117,10 +119,20 @@ int Boot(QApplication& app, QTranslator& translator) {
 int Run(int argc, char** argv) {
   Prepare();
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationName("Orvane");
+  // A course link for a player that is already running goes to it, and this start ends there.
+  const QString link = CourseLink::Find(app.arguments());
+  Instance instance(Instance::Name(Paths::Data()));
+  if (!link.isEmpty() && instance.Hand(link)) return 0;
   auto translator = std::make_unique<QTranslator>();
   int status = Boot(app, *translator);
   if (status >= 0) return status;
+  instance.Listen();
   auto win = std::make_unique<Win>();
+  QObject::connect(&instance, &Instance::Link, win.get(), [&win](const QString& text) {
+    win->Link(CourseLink::Code(text));
+  });
+  if (!link.isEmpty()) win->Link(CourseLink::Code(link));
   status = app.exec();
   win.reset();
   translator.reset();

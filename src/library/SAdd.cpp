@@ -102,6 +102,11 @@ void SAdd::Welcome(bool on) {
 }
 
 void SAdd::Link(const QString& text) {
+  if (text.isEmpty()) {
+    status->setText(tr("This course link holds no code the player can use."));
+    status->show();
+    return;
+  }
   code->setText(text);
   Add();
 }

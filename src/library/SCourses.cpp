@@ -15,8 +15,10 @@
 SCourses::SCourses() {
   title->setText(tr("Courses List"));
   back->hide();
+  add = new BButton("plus", tr("Add Course"), 18, 30);
   download = new BButton("download", tr("Scheduled Downloads"), 18, 30);
   setting = new BButton("setting", tr("Settings"), 18, 30);
+  rowLayout->addWidget(add);
   rowLayout->addWidget(download);
   rowLayout->addWidget(setting);
 }
@@ -29,6 +31,7 @@ void SCourses::Fill(Win* win) {
   contentLayout->setContentsMargins(15, 15, 15, 15);
   contentLayout->setSpacing(15);
   scroll->setWidget(content);
+  count = 0;
 
   QSqlQuery q;
   q.exec(
@@ -37,15 +40,14 @@ void SCourses::Fill(Win* win) {
   const QSqlError err = q.lastError();
   if (win ? win->DbError(err) : err.isValid()) return;
 
-  int rows = 0;
   while (q.next()) {
     auto* row =
         new WCourse(win, q.value(0).toByteArray(), q.value(1).toByteArray(),
                     q.value(2).toByteArray(), q.value(3).toString(), q.value(4).toByteArray());
     contentLayout->addWidget(row);
-    ++rows;
+    ++count;
   }
-  if (!rows) return;
+  if (!count) return;
   contentLayout->addStretch();
   show();
   QCoreApplication::processEvents();

@@ -17,6 +17,9 @@ public:
   void Fill(Win* win);
   void Search(const QString& text) override;
 
+  BButton* add;
   BButton* download;
   BButton* setting;
+  // Rows the last Fill made.
+  int count = 0;
 };

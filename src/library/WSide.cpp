@@ -1,5 +1,6 @@
 #include "WSide.h"
 
+#include "library/SAdd.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "window/BButton.h"
@@ -28,6 +29,19 @@ void WSide::Init() {
   Window();
   connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
   connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
+  connect(courses->add, &QPushButton::clicked, this, &WSide::Adding);
+
+  add = new SAdd(win ? &win->nam : nullptr);
+  layout->addWidget(add);
+  connect(add->back, &QPushButton::clicked, this, &WSide::Home);
+  connect(add->download, &QPushButton::clicked, this, &WSide::Download);
+  connect(add->setting, &QPushButton::clicked, this, &WSide::Setting);
+  connect(add, &SAdd::Added, this, &WSide::Home);
+  // The list was filled before this page existed.
+  if (!courses->count) {
+    add->Welcome(true);
+    add->show();
+  }
 
   // Not built yet: the download list's rows and its worker; the page is its frame alone.
   downloads = new WPane;
@@ -47,11 +61,25 @@ void WSide::Init() {
 
 void WSide::Home() {
   for (QWidget* page : {static_cast<QWidget*>(course), static_cast<QWidget*>(settings),
-                        static_cast<QWidget*>(downloads)})
+                        static_cast<QWidget*>(downloads), static_cast<QWidget*>(add)})
     if (page) page->hide();
   courses->hide();
   courses->CloseSearch();
   courses->Fill(Window());
+  if (add && !courses->count) {
+    add->Welcome(true);
+    add->show();
+  }
+}
+
+void WSide::Adding() {
+  if (Win* w = Window()) {
+    w->main->HideAll();
+    w->main->logo->show();
+  }
+  courses->hide();
+  add->Welcome(false);
+  add->show();
 }
 
 void WSide::Download() {
@@ -60,6 +88,7 @@ void WSide::Download() {
     w->main->logo->show();
   }
   courses->hide();
+  if (add) add->hide();
   downloads->show();
 }
 
@@ -70,6 +99,7 @@ void WSide::Setting() {
   }
   courses->hide();
   downloads->hide();
+  if (add) add->hide();
   settings->show();
 }
 

@@ -3,13 +3,15 @@
 #include <QFrame>
 
 class QVBoxLayout;
+class SAdd;
 class SCourse;
 class SCourses;
 class Win;
 class WPane;
 
 // The side panel beside (or below) the player view: a stack of pages of which one is shown at
-// a time — the course list (home), the course view, the download list and the settings page.
+// a time — the course list (home), the course view, the download list, the settings page and
+// the add-course page (home while no course is stored).
 class WSide : public QFrame {
   Q_OBJECT
 
@@ -23,6 +25,8 @@ public:
   void Home();
   void Download();
   void Setting();
+  // The add-course page, with its way back to the list.
+  void Adding();
   // The course view's back button: leaves the open course for the list.
   void Close();
 
@@ -30,6 +34,8 @@ public:
   Win* win = nullptr;
   SCourses* courses;
   SCourse* course = nullptr;
+  // Adding courses; the welcome page while the library is empty.
+  SAdd* add = nullptr;
   // The settings and download list pages come with their own subsystems; until then they are
   // plain page frames with their titles.
   WPane* settings = nullptr;

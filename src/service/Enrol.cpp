@@ -29,6 +29,10 @@ void Enrol::Start(const QString& code, const QDir& location) {
     emit Done(tr("Enter the code the course's site gave you."));
     return;
   }
+  if (!nam) {
+    emit Done(tr("The service could not be reached. Check the connection and try again."));
+    return;
+  }
   QNetworkRequest request{QUrl(API)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
   QNetworkReply* r = nam->post(request, Enrolment::Request(code));

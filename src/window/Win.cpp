@@ -6,6 +6,7 @@
 #include "library/SCourses.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
+#include "library/SAdd.h"
 #include "library/WSide.h"
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
@@ -413,6 +414,14 @@ void Win::Upload(int kind, const QByteArray& body, bool storeOnly) {
     uploads->Post(kind, body);
   else
     uploads->Queue(Uploads::Record(kind, lid, cid, body), storeOnly);
+}
+
+void Win::Link(const QString& code) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (!course && !unsupported) side->Adding();
+  side->add->Link(code);
 }
 
 void Win::CheckUpdate() {

@@ -103,6 +103,9 @@ public:
   // watched ranges, -2 an exam result; stored, and posted unless storeOnly. kind >= 0: posts
   // the stored row of that id, whose record is body.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
+  // A course link's code from the command line or a later start: the window comes to the front
+  // and the course is added (src/library/SAdd.h); an open course stays on screen meanwhile.
+  void Link(const QString& code);
   // Asks the service once for its versions (src/service/UpdateCheck.h).
   void CheckUpdate();
   // The notice of an update check's answer: code 1 a newer version, 550 this one no longer

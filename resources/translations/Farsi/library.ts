@@ -26,6 +26,10 @@
         <translation>فهرست دوره‌ها</translation>
     </message>
     <message>
+        <source>Add Course</source>
+        <translation>افزودن دوره</translation>
+    </message>
+    <message>
         <source>Scheduled Downloads</source>
         <translation>دانلودهای زمان‌بندی‌شده</translation>
     </message>

@@ -1,0 +1,178 @@
+// Course links and the first run: what a link carries, a later start handing its link to the
+// running player (a real second process), the welcome page of an empty library, and a link's
+// course arriving in the list.
+#include "support/Stand.h"
+#include "support/TestEnv.h"
+
+#include "app/CourseLink.h"
+#include "app/Instance.h"
+#include "library/SAdd.h"
+#include "library/SCourses.h"
+#include "library/WCourse.h"
+#include "library/WSide.h"
+#include "window/BButton.h"
+#include "window/Win.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kLid = QByteArray::fromHex("f1f2f3f4f5f6f7f8f9fafbfc");
+const QByteArray kCid = QByteArray::fromHex("d00000000000000000000001");
+
+}  // namespace
+
+class TstLink : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  Stand stand;
+  QTemporaryDir videos;
+  QTranslator translator;
+
+private slots:
+  void initTestCase() {
+    QVERIFY(env.Open());
+    CONFS->plang = "English";
+    Main::Translate(translator);
+    QVERIFY2(stand.Up(), qPrintable(stand->Error()));
+    svc::Content& content = stand->Store();
+    QVERIFY(content.AddEnrolment(kLid, "k"));
+    QVERIFY(content.AddCourse(kLid, kCid, {{"name", "Geometry"}}, {}, 2));
+    QVERIFY(content.AddCode(kLid, "GEO-42"));
+    // New courses go below this test's own videos folder.
+    CONFS->Update("clocation", videos.path());
+  }
+
+  void code_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("plain") << "orvane:GEO-42" << "GEO-42";
+    QTest::newRow("slashes") << "orvane://GEO-42/" << "GEO-42";
+    QTest::newRow("upper scheme") << "ORVANE:GEO-42" << "GEO-42";
+    QTest::newRow("encoded") << "orvane:GEO%2D42%20" << "GEO-42";
+    QTest::newRow("other scheme") << "https://GEO-42" << "";
+    QTest::newRow("file") << "/tmp/orvane:GEO-42" << "";
+    QTest::newRow("empty") << "orvane:" << "";
+    QTest::newRow("control") << "orvane:GEO%0A42" << "";
+    QTest::newRow("too long") << "orvane:" + QString(1000, 'x') << "";
+  }
+
+  void code() {
+    QFETCH(QString, link);
+    QFETCH(QString, code);
+    QCOMPARE(CourseLink::Code(link), code);
+    QCOMPARE(CourseLink::Find({"orvane", "--x", link}), code.isEmpty() ? QString() : link);
+  }
+
+  // The welcome page stands in for the empty list, with the ways to the settings and the
+  // download list; the link's course then replaces it with the list.
+  void firstRun() {
+    Win win;
+    win.resize(1000, 600);
+    win.show();
+    SAdd* add = win.side->add;
+    QVERIFY(add->isVisible());
+    QVERIFY(!win.side->courses->isVisible());
+    QVERIFY(add->intro->isVisible() && !add->back->isVisible());
+    QVERIFY(add->setting->isVisible() && add->download->isVisible());
+    QCOMPARE(add->where->text(), videos.path());
+    win.grab().save(QDir::temp().filePath("orvane-welcome-en.png"));
+    add->setting->click();
+    QVERIFY(win.side->settings->isVisible());
+    QVERIFY(!add->isVisible());
+    win.side->settings->back->click();
+    QVERIFY(add->isVisible());
+
+    // A wrong code is said so and leaves the page as it was.
+    add->code->setText("NOPE");
+    add->add->click();
+    QTRY_VERIFY_WITH_TIMEOUT(add->status->isVisible(), 20000);
+    QVERIFY(add->status->text().contains("does not know this code"));
+
+    win.Link(CourseLink::Code("orvane:GEO-42"));
+    QTRY_VERIFY_WITH_TIMEOUT(win.side->courses->isVisible(), 20000);
+    QVERIFY(!add->isVisible());
+    QList<WCourse*> rows = win.side->courses->findChildren<WCourse*>();
+    QTRY_COMPARE(rows.size(), 1);
+    QCOMPARE(rows[0]->cid, kCid);
+    QVERIFY(add->code->text().isEmpty());
+    QVERIFY(QFileInfo(QDir(videos.path()).filePath("Geometry")).isDir());
+    // With a course stored, adding is one of the list's head buttons.
+    QVERIFY(win.side->courses->add->isVisible());
+    win.side->courses->add->click();
+    QVERIFY(add->isVisible() && add->back->isVisible() && !add->intro->isVisible());
+    QSqlQuery("DELETE FROM courses").exec();
+    QSqlQuery("DELETE FROM licenses").exec();
+  }
+
+  // In Farsi the welcome page reads right to left in its own words.
+  void welcomeFarsi() {
+    QTranslator farsi;
+    CONFS->plang = "Farsi";
+    Main::Translate(farsi);
+    {
+      Win win;
+      win.resize(1000, 600);
+      win.show();
+      SAdd* add = win.side->add;
+      QVERIFY(add->isVisible());
+      QCOMPARE(add->layoutDirection(), Qt::RightToLeft);
+      QCOMPARE(add->title->text(), QString::fromUtf8("افزودن دوره"));
+      QVERIFY(add->intro->text().startsWith(QString::fromUtf8("خوش آمدید")));
+      win.grab().save(QDir::temp().filePath("orvane-welcome-fa.png"));
+    }
+    QCoreApplication::removeTranslator(&farsi);
+    CONFS->plang = "English";
+    Main::Translate(translator);
+  }
+
+  // A later start with a link hands it to the running player and ends with success, without a
+  // window of its own.
+  void secondStart() {
+    Instance first(Instance::Name(Paths::Data()));
+    QVERIFY(first.Listen());
+    QSignalSpy links(&first, &Instance::Link);
+    QProcess second;
+    second.start(ORVANE_PROGRAM, {"orvane:GEO-42"});
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(links.count(), 1, 20000);
+    QCOMPARE(links[0][0].toString(), QString("orvane:GEO-42"));
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+  }
+
+  // A socket left by a player that died (its file is still there, nobody listens) is taken
+  // over, not refused.
+  void staleSocket() {
+    const QString name = Instance::Name(Paths::Data() + "/stale");
+    const QByteArray path = QDir(QDir::tempPath()).filePath(name).toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    ::close(fd);
+    QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(path)));
+
+    Instance next(name);
+    QVERIFY(!next.Hand("orvane:GEO-42", 500));
+    QVERIFY(next.Listen());
+  }
+};
+
+QTEST_MAIN(TstLink)
+#include "tst_link.moc"
