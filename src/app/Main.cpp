@@ -48,6 +48,8 @@ void Frame(QApplication& app) {
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
   QCoreApplication::setApplicationName("Orvane");
   QCoreApplication::setApplicationVersion(ORVANE_VERSION);
+  // The desktop entry's name: launchers and Wayland compositors match the window to it.
+  QGuiApplication::setDesktopFileName("orvane");
   QApplication::setWindowIcon(QIcon(":/skin/icon"));
   QPalette pal = QApplication::palette();
   pal.setBrush(QPalette::Disabled, QPalette::Light, QBrush(Qt::transparent, Qt::SolidPattern));
