@@ -7,6 +7,7 @@
 #include "app/CourseLink.h"
 #include "app/Instance.h"
 #include "library/SAdd.h"
+#include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WSide.h"
@@ -14,6 +15,7 @@
 #include "window/Win.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -114,6 +116,22 @@ private slots:
     QVERIFY(win.side->courses->add->isVisible());
     win.side->courses->add->click();
     QVERIFY(add->isVisible() && add->back->isVisible() && !add->intro->isVisible());
+
+    // Its first opening asks for the whole description: stamp 0.
+    stand->ClearLog();
+    win.side->Home();
+    rows = win.side->courses->findChildren<WCourse*>();
+    QTRY_COMPARE(rows.size(), 1);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(rows[0], &click);
+    QTRY_VERIFY_WITH_TIMEOUT(!stand.Requests("POST", "/").isEmpty(), 20000);
+    const QByteArray sync = stand.Requests("POST", "/").first().body;
+    QCOMPARE(sync.left(2), QByteArray("\x0b\x02", 2));
+    QCOMPARE(sync.mid(2, 24), kLid + kCid);
+    QCOMPARE(sync.mid(26), QByteArray(8, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(win.side->course->isVisible(), 20000);
+    win.side->course->back->click();
     QSqlQuery("DELETE FROM courses").exec();
     QSqlQuery("DELETE FROM licenses").exec();
   }
