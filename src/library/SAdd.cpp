@@ -77,6 +77,12 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
   body->addWidget(status);
   body->addStretch();
 
+  content->setStyleSheet(
+      "QPushButton#add {background: #409; color: #FFF; font-weight: bold; border-radius: 5px; "
+      "padding: 7px}"
+      "QPushButton#add:disabled {background: #646}"
+      "QLabel#status {color: #F79; font-weight: bold}");
+
   const QString stored = Stored();
   location = QDir(stored.isEmpty() ? DefaultLocation() : stored);
   where->setText(QDir::toNativeSeparators(location.absolutePath()));

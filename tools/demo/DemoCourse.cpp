@@ -154,6 +154,7 @@ QString Write(const QString& root, const QString& media) {
   if (!store.AddEnrolment(Lid(), "orvane-demo-access-key", user,
                           QJsonObject{{"name", "Orvane demo"}}))
     return "cannot write the enrolment into " + root;
+  if (!store.AddCode(Lid(), kCode)) return "cannot write the enrolment code into " + root;
 
   for (Media* m : {&welcome, &melody, &bunny})
     for (int low = 0; low < 2; ++low)

@@ -10,6 +10,9 @@ namespace DemoCourse {
 // The enrolment's and the course's identifiers (12 bytes each).
 QByteArray Lid();
 QByteArray Cid();
+// The enrolment code a course site would give its learners: the player adds the demo course
+// with it, or with the link "orvane:" + code.
+inline constexpr const char* kCode = "DEMO-2026";
 
 // Writes the enrolment, the course with its stamp, its pictures and its media into the
 // stand-in's content root. media is the folder holding welcome, melody and bunny as kivo

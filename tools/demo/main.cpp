@@ -21,6 +21,8 @@ const char* const kHelp =
     "      puts every enrolment and course of ROOT into the player's library\n"
     "      DATA_DIR/kv5.db, each course with the folder COURSES_DIR/<course id>; rows\n"
     "      already there stay as they are\n"
+    "  orvane-demo code\n"
+    "      prints the demo enrolment's code (the player adds the course with it)\n"
     "  orvane-demo check\n"
     "      makes the player's version check request with the system's proxy settings and\n"
     "      certificate checks, as the player would; fails unless the answer is 200\n";
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   if (command == "import" && args.size() == 4) return Done(Import::Run(args[1], args[2], args[3]));
   if (command == "check" && args.size() == 1) return Done(Probe::Run());
+  if (command == "code" && args.size() == 1) {
+    std::puts(DemoCourse::kCode);
+    return 0;
+  }
   std::fputs(kHelp, command == "help" ? stdout : stderr);
   return command == "help" ? 0 : 2;
 }
