@@ -1,6 +1,7 @@
 // Course links and the first run: what a link carries, a later start handing its link to the
 // running player (a real second process), the welcome page of an empty library, and a link's
 // course arriving in the list.
+#include "support/Need.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
@@ -14,11 +15,14 @@
 #include "window/BButton.h"
 #include "window/Win.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTranslator>
@@ -155,6 +159,67 @@ private slots:
     QCoreApplication::removeTranslator(&farsi);
     CONFS->plang = "English";
     Main::Translate(translator);
+  }
+
+  // The player started with a link on its command line adds the course. It runs with the
+  // stand-in's CA in the system's certificate folder of a private mount namespace (how the demo
+  // trusts it), in a library of its own whose language is chosen already.
+  void commandLine() {
+    QTemporaryDir dir;
+    const QString trust = dir.filePath("trust");
+    QProcess copy;
+    QFile ca(dir.filePath("ca.pem"));
+    QVERIFY(ca.open(QIODevice::WriteOnly));
+    ca.write(stand->Ca().toPem());
+    ca.close();
+    copy.start("sh", {"-c", "cp -a /etc/ssl/certs \"$0\" && cp \"$1\" \"$0/\" && openssl rehash \"$0\"",
+                      trust, ca.fileName()});
+    QVERIFY(copy.waitForFinished(30000) && copy.exitCode() == 0);
+    QStringList wrap{"unshare", "--mount"};
+    if (getuid() != 0) wrap << "--map-root-user";
+    wrap << "--" << "sh" << "-c" << "mount --bind \"$0\" /etc/ssl/certs && exec \"$@\"" << trust;
+    QProcess probe;
+    probe.start(wrap[0], wrap.mid(1) + QStringList{"true"});
+    NEED(probe.waitForFinished(10000) && probe.exitCode() == 0, "a private mount namespace");
+
+    const QString data = dir.filePath("data/Orvane");
+    const QString videos = dir.filePath("videos");
+    QVERIFY(QDir().mkpath(data));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "child");
+      db.setDatabaseName(data + "/kv5.db");
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec("CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)"));
+      QVERIFY(q.exec("INSERT INTO configs (key, val) VALUES ('plang', 'English')"));
+      QVERIFY(q.exec("INSERT INTO configs (key, val) VALUES ('clocation', '" + videos + "')"));
+    }
+    QSqlDatabase::removeDatabase("child");
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    player.start(wrap[0], wrap.mid(1) + QStringList{ORVANE_PROGRAM, "orvane:GEO-42"});
+    QVERIFY(player.waitForStarted());
+    auto added = [&] {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "child");
+      db.setDatabaseName(data + "/kv5.db");
+      int n = 0;
+      if (db.open()) {
+        QSqlQuery q("SELECT count(*) FROM courses", db);
+        n = q.next() ? q.value(0).toInt() : 0;
+      }
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase("child");
+      return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(added(), 1, 30000);
+    QVERIFY(QFileInfo(QDir(videos).filePath("Geometry")).isDir());
+    player.terminate();
+    QVERIFY(player.waitForFinished(10000));
   }
 
   // A later start with a link hands it to the running player and ends with success, without a
