@@ -27,6 +27,7 @@ QUrl UpdateCheck::Address() {
 void UpdateCheck::Start() {
   QNetworkReply* reply = nam->get(QNetworkRequest(Address()));
   connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    reply->deleteLater();
     emit Answered(reply->error() == QNetworkReply::NoError ? Code(reply->readAll(), kVersion) : 0);
   });
 }
