@@ -8,6 +8,7 @@
 #include "library/WMedia.h"
 #include "library/SAdd.h"
 #include "library/WSide.h"
+#include "platform/Mpris.h"
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
@@ -139,6 +140,7 @@ Win::Win() {
   connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
   Gain(foot->gain->slider->value());
   Rate(foot->rate->slider->value());
+  mpris = new Mpris(this);
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
   // None of them hides the overlay: the start does.
@@ -269,6 +271,7 @@ bool Win::Key(QKeyEvent* e) {
   if (!foot) return false;
   WSlider* volume = foot->gain->slider;
   WSlider* speed = foot->rate->slider;
+  if (mpris && mpris->Key(e->key())) return true;
   switch (e->key()) {
     case Qt::Key_Escape:
       if (isFullScreen()) showNormal();

@@ -17,6 +17,7 @@
 #include <functional>
 
 class Decoder;
+class Mpris;
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
@@ -182,6 +183,8 @@ public:
   QList<QPair<qint16, qint16>> ranges;
   // Saves of the playing media between its start and its stop.
   Checkpoint check;
+  // The desktop's media controls (src/platform/Mpris.h).
+  Mpris* mpris = nullptr;
   // Keeps the display awake while a video plays.
   Sleep* sleep = nullptr;
   // The download list pauses the file of a starting media (true, its identifier) and resumes

@@ -9,6 +9,7 @@
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "library/WText.h"
+#include "platform/Mpris.h"
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
 #include "playback/MVideoC.h"
@@ -126,6 +127,7 @@ void Win::Stop(bool keepView, bool quitting) {
   foot->chapter = nullptr;
   foot->seek->chapters = nullptr;
   foot->seek->update();
+  if (mpris) mpris->Update();
 }
 
 void Win::Remove(WMedia* m) {
@@ -284,6 +286,7 @@ void Win::SetPlaying(bool on) {
   WFoot* foot = main->foot;
   foot->play->setIcon(on ? foot->iPause : foot->iPlay);
   sleep->Hold(on && media && !media->audio);
+  if (mpris) mpris->Update();
 }
 
 void Win::Surface() {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class Win;
+class WMedia;
+
+// The desktop's media controls (MPRIS) on the session bus, as "org.mpris.MediaPlayer2.orvane":
+// the root and Player interfaces drive the window's playback as its own controls do, and tell
+// the desktop what changed when it changed. On other systems than Linux it does nothing.
+class Mpris : public QObject {
+  Q_OBJECT
+
+public:
+  explicit Mpris(Win* win);
+  ~Mpris() override;
+
+  // The bus name taken; empty when there is no session bus or the name is refused.
+  QString Service() const { return service; }
+
+  // The window's playback changed (started, paused, resumed, stopped): properties that now
+  // differ from what was last told are announced.
+  void Update();
+  // A media key pressed in the window; false when key is none of them.
+  bool Key(int key);
+
+  // The Player interface's calls.
+  void Play();
+  void Pause();
+  void PlayPause();
+  void Stop();
+  void Next();
+  void Previous();
+  // offset and position in microseconds.
+  void Seek(qlonglong offset);
+  void SetPosition(const QString& track, qlonglong position);
+
+  QString PlaybackStatus() const;
+  QVariantMap Metadata() const;
+  qlonglong Position() const;
+  double Rate() const;
+  void SetRate(double rate);
+  double Volume() const;
+  void SetVolume(double volume);
+  bool CanGoNext() const { return Neighbour(1); }
+  bool CanGoPrevious() const { return Neighbour(-1); }
+  bool CanPlay() const;
+  bool CanSeek() const;
+
+  // Speeds the window offers: its speed steps map 0.5 … 4.0.
+  static constexpr double kMinRate = 0.5;
+  static constexpr double kMaxRate = 4.0;
+
+signals:
+  void Seeked(qlonglong position);
+
+private:
+  WMedia* Playing() const;
+  // The media step places after (1) or before (-1) the one playing, in course order.
+  WMedia* Neighbour(int step) const;
+  void Announce(const QString& interface, const QVariantMap& changed);
+
+  Win* win;
+  QString service;
+  QVariantMap told;
+};
