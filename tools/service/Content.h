@@ -39,6 +39,8 @@ public:
                  const QJsonArray& data, quint64 sync);
   bool SetStamp(const QByteArray& lid, const QByteArray& cid, quint64 sync);
   bool SetWait(const QByteArray& lid, const QByteArray& exam, int seconds);
+  // An "x-wait" sent as written, also one that is no number of seconds.
+  bool SetWait(const QByteArray& lid, const QByteArray& exam, const QByteArray& header);
   bool AddImage(const QString& name, const QByteArray& bytes);
   bool AddMedia(const QByteArray& lid, const QByteArray& cid, const QByteArray& id, bool low,
                 const QByteArray& bytes, const QList<int>& hosts);
