@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kStyle =
@@ -121,7 +123,8 @@ void MExam::Show(WExam* e) {
   connect(start, &BLoad::Clicked, this, &MExam::Start);
 
   // A passed exam never waits: only a failure before the pass could have left a moment.
-  const qint64 remaining = e->passed ? 0 : Exam::Remaining(Failed(e->id), e->wait, now());
+  const qint64 remaining =
+      e->passed ? 0 : Exam::Remaining(Failed(e->id), std::max(e->wait, 0), now());
   if (remaining > 0) {
     start->hide();
     retake->show();
@@ -163,7 +166,8 @@ void MExam::Build(WExam* e) {
   headLay->addWidget(title);
   feature = nullptr;
   if (e) {
-    const QString line = Exam::Features(e->passed, e->prerequisite, e->mark, e->minutes, e->wait);
+    const QString line = Exam::Features(e->passed, e->prerequisite, e->mark,
+                                        std::max(e->minutes, 0), std::max(e->wait, 0));
     if (!line.isEmpty()) {
       feature = new QLabel(line);
       feature->setObjectName("feature");
@@ -237,7 +241,7 @@ void MExam::Checked(QNetworkReply* reply) {
   const qint64 wait = Exam::XWait(reply->rawHeader("x-wait"));
   if (wait == 0) return Begin();
   // The moment that leaves exactly this wait to the retake gate.
-  Fail(exam->id, now() + wait - qint64(exam->wait) * 60);
+  Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60);
   start->hide();
   retake->show();
   Wait(wait);
@@ -262,7 +266,8 @@ void MExam::Begin() {
   timeUp->hide();
   end->show();
   start->hide();
-  if (!exam->minutes) return;
+  // A time below 0 from the service is no limit, not a clock that never runs out.
+  if (exam->minutes <= 0) return;
   counter = exam->minutes * 60;
   clock->setText(Exam::Clock(counter));
   clock->adjustSize();
@@ -312,7 +317,8 @@ void MExam::End() {
         QString("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
             .arg(correct)
             .arg(count));
-    if (!before && exam->wait) {
+    // A wait below 0 is none: its countdown would never reach 1.
+    if (!before && exam->wait > 0) {
       Fail(exam->id, now());
       start->hide();
       retake->show();

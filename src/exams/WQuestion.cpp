@@ -2,6 +2,7 @@
 
 #include "exams/Exam.h"
 #include "exams/LImage.h"
+#include "library/CourseFolder.h"
 #include "library/Format.h"
 
 #include <QAbstractButton>
@@ -36,10 +37,8 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
 
   const QString img = question.value("img").toString();
   if (!img.isEmpty()) {
-    // Only a plain file name of the course's picture folder: a name from the service never
-    // reaches outside it.
-    auto* image = new LImage(img.contains('/') || img.contains('\\') ? QString()
-                                                                      : folder.filePath(img));
+    // A name from the service names a file of the course's picture folder, nothing else.
+    auto* image = new LImage(CourseFolder::PlainName(img) ? folder.filePath(img) : QString());
     image->setObjectName("image");
     image->setScaledContents(true);
     image->setMinimumSize(1, 1);

@@ -8,6 +8,7 @@
 #include "app/WDialog.h"
 #include "exams/BLoad.h"
 #include "exams/Exam.h"
+#include "exams/LImage.h"
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
 #include "library/SCourse.h"
@@ -319,6 +320,23 @@ private slots:
     QVERIFY(View()->result->text().contains("پاسخ صحیح به 0 از 3 سوال"));
   }
 
+  // The exam shown again is not built again: its selections go, the rest stays as it was.
+  void sameExam() {
+    WExam* exam = Load(Items(Rules(100, 0, 0, false, false)));
+    Open(exam);
+    const QList<WQuestion*> questions = View()->questions;
+    Answer({0, 1, 2});
+    End();
+    QVERIFY(View()->result->isVisible());
+    for (WQuestion* q : questions) q->group->button(0)->click();
+    win->Start(Row(kText));
+    win->Start(exam);
+    QCOMPARE(View()->questions, questions);
+    for (WQuestion* q : questions) QCOMPARE(q->Chosen(), -1);
+    QVERIFY(View()->result->isVisible());
+    QVERIFY(View()->start->isVisible());
+  }
+
   // A failure with wait 90 counts down from 1:30:0; the view shown again resumes from the
   // stored moment, and the last second brings Start back.
   void wait() {
@@ -532,6 +550,21 @@ private slots:
     QCOMPARE(win->main->error->message->text(), MError::tr("App UpNew."));
   }
 
+  // Negative times from the service: no clock, and a failure that does not wait.
+  void negativeRules() {
+    WExam* exam = Load(Items(Rules(100, -1, -5, false, false)));
+    win->Start(exam);
+    QVERIFY(!View()->feature->text().contains("مدت آزمون"));
+    QVERIFY(!View()->feature->text().contains("شرکت مجدد"));
+    QTest::mouseClick(View()->start, Qt::LeftButton);
+    QVERIFY(exam->running);
+    QVERIFY(View()->clock->isHidden());
+    End();
+    QVERIFY(View()->start->isVisible());
+    QVERIFY(View()->retake->isHidden());
+    QCOMPARE(TestEnv::Resume(exam->id), -1);
+  }
+
   // Options take different cells: four fill the 2 × 2 grid, five add a row of two, and two
   // leave two cells empty.
   void placement_data() {
@@ -576,6 +609,43 @@ private slots:
     End();
     QCOMPARE(exam->passed, passes);
     QVERIFY(View()->result->text().contains("پاسخ صحیح به 0 از 0 سوال"));
+  }
+
+  // A question's picture keeps its shape at the view's width; one that cannot be read, or a
+  // name that leads out of the course's picture folder, leaves the label empty.
+  void image_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("picture") << "pic.png" << true;
+    QTest::newRow("missing") << "none.png" << false;
+    QTest::newRow("outside the folder") << "../pic.png" << false;
+  }
+  void image() {
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    QImage pic(400, 200, QImage::Format_RGB32);
+    pic.fill(Qt::darkCyan);
+    QVERIFY(QDir(course.path()).mkpath("data/sub"));
+    QVERIFY(pic.save(course.filePath("data/pic.png")));
+    View()->folder = QDir(course.filePath("data/sub"));
+    if (name == "pic.png") View()->folder = QDir(course.filePath("data"));
+    QJsonArray items = Items(Rules(0, 0, 0, false, false), 1);
+    QJsonObject exam = items[0].toObject();
+    QJsonArray questions = exam["items"].toArray();
+    QJsonObject question = questions[0].toObject();
+    question["img"] = name;
+    questions[0] = question;
+    exam["items"] = questions;
+    items[0] = exam;
+    Open(Load(items));
+    auto* image = View()->findChild<LImage*>("image");
+    QVERIFY(image && image->isVisible());
+    QCOMPARE(image->pixmap(Qt::ReturnByValue).isNull(), !shown);
+    if (!shown) return;
+    image->resize(300, 10);
+    QCOMPARE(image->height(), 150);
+    image->resize(100, 10);
+    QCOMPARE(image->height(), 50);
   }
 
   // The exam's name comes from the service: shown as written, never as markup.
