@@ -648,6 +648,25 @@ private slots:
     QCOMPARE(image->height(), 50);
   }
 
+  // Always right to left, whatever the interface's language; the clock sits at the bottom left
+  // of the view, above the questions.
+  void look() {
+    win->Start(Load(Items(Rules(0, 1, 0, false, false))));
+    QCOMPARE(View()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(View()->frameShape(), QFrame::NoFrame);
+    QCOMPARE(View()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(View()->widgetResizable());
+    QCOMPARE(View()->size(), win->main->size());
+    QTest::mouseClick(View()->start, Qt::LeftButton);
+    QLabel* clock = View()->clock;
+    QCOMPARE(clock->objectName(), QString("timer"));
+    QCOMPARE(clock->height(), 34);
+    QCOMPARE(clock->pos(), QPoint(18, View()->height() - 48));
+    QVERIFY(View()->questions[0]->objectName().isEmpty());
+    QCOMPARE(View()->questions[1]->objectName(), QString("question"));
+    QVERIFY(View()->questions[0]->findChild<QLabel*>("answer"));
+  }
+
   // The exam's name comes from the service: shown as written, never as markup.
   void plainName() {
     WExam* exam = Load(Items(Rules(0, 0, 0, false, false), 1, 2, "<b>x</b> <img src=p.png>"));
