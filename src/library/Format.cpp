@@ -105,7 +105,10 @@ bool Linkable(const QUrl& url) {
 }
 
 bool Passed(const QJsonObject& progress, const QString& examId) {
-  return progress.value("exams").toArray().contains(examId);
+  // Hexadecimal identifiers name the same exam in either case.
+  for (const QJsonValue& v : progress.value("exams").toArray())
+    if (v.toString().compare(examId, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 }  // namespace Format

@@ -47,7 +47,7 @@ QString Images(const QString& text, const QString& dataDir);
 // Whether a link of a description may be handed to the system: descriptions come from the
 // network, so only web and mail links open, never local files or custom handlers.
 bool Linkable(const QUrl& url);
-// Whether the progress record lists the exam as passed.
+// Whether the progress record lists the exam as passed, its identifier in any case.
 bool Passed(const QJsonObject& progress, const QString& examId);
 
 }  // namespace Format

@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "app/Main.h"
+#include "exams/MExam.h"
 #include "library/CourseFolder.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
@@ -130,8 +131,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     const QString cover = info.value("img").toString();
     Image(cover, [this, cover] {
       if (!main->load->hidden) main->load->Hide();
-      // Not built yet: pointing the exam view at the course's image folder.
       main->image->folder = QDir(folder.filePath("data"));
+      main->exam->folder = main->image->folder;
       main->cover = cover;
       main->image->Show(cover);
       Surface();

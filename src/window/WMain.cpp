@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "exams/MExam.h"
 #include "playback/MVideo.h"
 #include "window/BButton.h"
 #include "window/MError.h"
@@ -23,12 +24,13 @@ extern "C" {
 WMain::WMain() {}
 
 void WMain::Init() {
-  // Stacking order, bottom to top: video surface, image view, loading overlay, text view, side
-  // button, error overlay, foot bar, logo page, head bar. Not built yet: the exam view (below
-  // the text view).
+  // Stacking order, bottom to top: video surface, image view, loading overlay, exam view, text
+  // view, side button, error overlay, foot bar, logo page, head bar.
   image = new MImage(this);
   image->hide();
   load = new MLoad(this);
+  exam = new MExam(this);
+  exam->hide();
   text = new MText(this);
   text->hide();
   side = new BButton("side_on", tr("Toggle Sidebar"), 22, 34);
@@ -49,7 +51,7 @@ void WMain::HideAll() {
   started = false;
   load->Hide();
   error->hide();
-  // Not built yet: hiding the exam view.
+  exam->hide();
   text->hide();
   image->hide();
   foot->hide();
@@ -120,6 +122,7 @@ void WMain::resizeEvent(QResizeEvent*) {
   }
   load->setFixedSize(w, h);
   error->setFixedSize(w, h);
+  exam->setFixedSize(w, h);
   text->setFixedSize(w, h);
   image->setFixedSize(w, h);
   side->move(w - 48, h - 48);

@@ -6,6 +6,7 @@
 
 class BButton;
 class MError;
+class MExam;
 class MImage;
 class MLoad;
 class MText;
@@ -57,9 +58,9 @@ public:
   int idle = 0;
   QString cover;
   // The video surface, at the bottom of the stack: made when a course opens (Win::Surface).
-  // Not built yet: the exam view.
   MVideo* video = nullptr;
   MLoad* load = nullptr;
+  MExam* exam = nullptr;
   MImage* image = nullptr;
   MText* text = nullptr;
   WHead* head = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/Configs.h"
 #include "app/WDialog.h"
+#include "exams/MExam.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WExam.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -152,6 +154,11 @@ Win::Win() {
     Start(failed);
   });
   connect(error->toExam, &QPushButton::clicked, this, [this] { Start(exam); });
+  MExam* view = main->exam;
+  view->nam = &nam;
+  connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });
+  // An update notice that came during the attempt.
+  connect(view, &MExam::Ended, this, [this] { Notice(std::exchange(notice, 0)); });
 
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,
@@ -433,8 +440,9 @@ void Win::CheckUpdate() {
 
 void Win::Notice(int code) {
   if (code == 0) return;
-  // Not built yet: the exam flow's end, which shows the held notice.
-  if (ExamActive()) {
+  // Held quietly until the attempt ends: the user did nothing that calls for the exam's
+  // message.
+  if (exam && exam->running) {
     notice = code;
     return;
   }
@@ -449,7 +457,8 @@ void Win::Notice(int code) {
   main->SideIcons();
 }
 
-// The exam flow replaces ExamActive.
 bool Win::ExamActive() {
-  return false;
+  if (!exam || !exam->running) return false;
+  (new WDialog(this))->Button(tr("Close"), [] {})->Message(tr("Exam Active."), true);
+  return true;
 }

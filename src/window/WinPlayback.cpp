@@ -5,6 +5,7 @@
 
 #include "app/Configs.h"
 #include "app/WDialog.h"
+#include "exams/MExam.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
@@ -68,7 +69,8 @@ void Win::Start(WContent* c) {
       exam = qobject_cast<WExam*>(c);
       main->HideAll();
       main->side->show();
-      // Not built yet: the exam view, which shows the exam.
+      main->exam->lid = lid;
+      main->exam->Show(exam);
       main->Controls(true);
       break;
     case WContent::MEDIA: {

@@ -209,6 +209,7 @@ void TestDemo::description() {
   }
   const QJsonValue exam = items[5];
   QCOMPARE(exam["exam"]["preq"].toInt(), 1);
+  QCOMPARE(exam["exam"]["online"].toInt(), 1);
   QVERIFY(exam["exam"]["time"].toInt() > 0);
   QVERIFY(exam["items"].toArray().size() >= 3);
   for (const QJsonValue& question : exam["items"].toArray()) {

@@ -324,6 +324,13 @@ void TestService::examCheck() {
   QVERIFY(got.wait.isNull());
   got = Fetch(Api("/"), QByteArray("\x32\x02") + Cid + Exam);
   QCOMPARE(got.status, 404);
+  // A wait given as text goes out as written, also when it is no number.
+  for (const QByteArray& text : {QByteArray("-5"), QByteArray("soon")}) {
+    QVERIFY(service->Store().SetWait(Lid, Mid, text));
+    QCOMPARE(Fetch(Api("/"), head + Mid).wait, text);
+  }
+  QVERIFY(service->Store().SetWait(Lid, Mid, -1));
+  QVERIFY(Fetch(Api("/"), head + Mid).wait.isNull());
 }
 
 void TestService::uploads() {

@@ -126,6 +126,19 @@ bool Content::AddCode(const QByteArray& lid, const QString& code) {
   return Write(path, Compact(object));
 }
 
+bool Content::SetWait(const QByteArray& lid, const QByteArray& exam, const QByteArray& header) {
+  if (!ValidId(lid) || !ValidId(exam)) return false;
+  QMutexLocker guard(&lock);
+  const QString path = EnrolmentDir(lid) + "/enrolment.json";
+  bool ok = false;
+  QJsonObject object = ReadObject(path, &ok);
+  if (!ok) return false;
+  QJsonObject waits = object["waits"].toObject();
+  waits[QString::fromLatin1(exam.toHex())] = QString::fromLatin1(header);
+  object["waits"] = waits;
+  return Write(path, Compact(object));
+}
+
 bool Content::AddImage(const QString& name, const QByteArray& bytes) {
   if (!SafeName(name)) return false;
   return Write(root + "/images/" + name, bytes);

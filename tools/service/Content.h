@@ -41,6 +41,8 @@ public:
   bool SetWait(const QByteArray& lid, const QByteArray& exam, int seconds);
   // An enrolment code that the enrolment request answers with the enrolment lid.
   bool AddCode(const QByteArray& lid, const QString& code);
+  // An "x-wait" sent as written, also one that is no number of seconds.
+  bool SetWait(const QByteArray& lid, const QByteArray& exam, const QByteArray& header);
   bool AddImage(const QString& name, const QByteArray& bytes);
   bool AddMedia(const QByteArray& lid, const QByteArray& cid, const QByteArray& id, bool low,
                 const QByteArray& bytes, const QList<int>& hosts);

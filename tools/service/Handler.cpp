@@ -176,9 +176,11 @@ Reply Handler::ExamCheck(const QByteArray& body) const {
   if (!enrolment) return Reply::Status(404);
   Reply reply;
   const QString exam = QString::fromLatin1(body.mid(2 + Id, Id).toHex());
-  if (enrolment->waits.contains(exam))
-    reply.headers.append(
-        {"x-wait", QByteArray::number(enrolment->waits[exam].toVariant().toLongLong())});
+  const QJsonValue wait = enrolment->waits.value(exam);
+  if (wait.isString())
+    reply.headers.append({"x-wait", wait.toString().toLatin1()});
+  else if (!wait.isUndefined())
+    reply.headers.append({"x-wait", QByteArray::number(wait.toVariant().toLongLong())});
   return reply;
 }
 

@@ -1,0 +1,363 @@
+#include "exams/MExam.h"
+
+#include "app/Main.h"
+#include "exams/BLoad.h"
+#include "exams/Exam.h"
+#include "exams/WQuestion.h"
+#include "library/WExam.h"
+#include "service/Uploads.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QScroller>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kStyle =
+    "QLabel {color: #333; font-size: 15px}"
+    "QRadioButton {color: #555; font-size: 13px}"
+    "QRadioButton::indicator {border: 2px solid #AAA; border-radius: 7px; width: 10px; "
+    "height: 10px}"
+    "QRadioButton::indicator:checked {background: #409}"
+    "BLoad {background: #409; border-radius: 5px}"
+    "BLoad QLabel {color: white; font-weight: bold}"
+    "#question {border-top: 1px dotted #666}"
+    "#image {border: 1px solid #999}"
+    "#feature {color: #555; font-weight: bold; font-size: 14px; padding-top: 10px}"
+    "#result {font-size: 14px; font-weight: bold}"
+    "#error {color: #B05; font-size: 14px; font-weight: bold}"
+    "#head {background: #EEE; border-radius: 3px}";
+
+QLabel* Notice(const QString& text, const char* name) {
+  auto* label = new QLabel(text);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->hide();
+  return label;
+}
+
+// The moment of the last failure, or one that leaves the service's wait (key 0 of metas).
+qint64 Failed(const QByteArray& id) {
+  QSqlQuery q;
+  q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
+  q.addBindValue(id);
+  q.exec();
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void Fail(const QByteArray& id, qint64 num) {
+  QSqlQuery q;
+  q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+  q.addBindValue(id);
+  q.addBindValue(num);
+  q.exec();
+}
+
+// Adds the exam to the enrolment's progress record, as it is stored now.
+void Passed(const QByteArray& lid, const QByteArray& id) {
+  QSqlQuery q;
+  q.prepare("SELECT user FROM licenses WHERE lid=?");
+  q.addBindValue(lid);
+  q.exec();
+  const QJsonObject progress =
+      q.next() ? QJsonDocument::fromJson(q.value(0).toByteArray()).object() : QJsonObject();
+  QSqlQuery up;
+  up.prepare("UPDATE licenses SET user=? WHERE lid=?");
+  up.addBindValue(QJsonDocument(Exam::Pass(progress, QString::fromLatin1(id.toHex())))
+                      .toJson(QJsonDocument::Compact));
+  up.addBindValue(lid);
+  up.exec();
+}
+
+}  // namespace
+
+MExam::MExam(QWidget* parent)
+    : QScrollArea(parent), now([] { return QDateTime::currentSecsSinceEpoch(); }), clock(new QLabel("00:00:00", this)) {
+  setStyleSheet("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}");
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setWidgetResizable(true);
+  setLayoutDirection(Qt::RightToLeft);
+  QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+
+  clock->setObjectName("timer");
+  clock->setStyleSheet(
+      "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; "
+      "border-radius: 3px");
+  clock->setFixedHeight(34);
+  clock->setContentsMargins(15, 0, 15, 0);
+  clock->hide();
+}
+
+void MExam::Show(WExam* e) {
+  if (e && e == exam) {
+    Clear();
+    show();
+    return;
+  }
+  Build(e);
+  show();
+  if (!e) return;
+
+  clockTimer = new QTimer(content);
+  retakeTimer = new QTimer(content);
+  for (QTimer* t : {clockTimer, retakeTimer}) {
+    t->setTimerType(Qt::VeryCoarseTimer);
+    t->setInterval(1000);
+  }
+  connect(end, &BLoad::Clicked, this, &MExam::End);
+  connect(start, &BLoad::Clicked, this, &MExam::Start);
+
+  // A passed exam never waits: only a failure before the pass could have left a moment.
+  const qint64 remaining =
+      e->passed ? 0 : Exam::Remaining(Failed(e->id), std::max(e->wait, 0), now());
+  if (remaining > 0) {
+    start->hide();
+    retake->show();
+    Wait(remaining);
+  } else {
+    start->show();
+  }
+}
+
+void MExam::Build(WExam* e) {
+  clock->hide();
+  Cancel();
+  if (content) {
+    // Its timers go now: a tick still due would count on the new exam's widgets.
+    delete clockTimer;
+    delete retakeTimer;
+    takeWidget()->deleteLater();
+  }
+  clockTimer = retakeTimer = nullptr;
+  questions.clear();
+  exam = e;
+
+  content = new QWidget;
+  content->setStyleSheet(kStyle);
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(20, 20, 20, 20);
+  lay->setSpacing(5);
+
+  head = new QWidget;
+  head->setObjectName("head");
+  auto* headLay = new QVBoxLayout(head);
+  headLay->setContentsMargins(20, 20, 20, 20);
+  headLay->setSpacing(0);
+  // The name comes from the service and is no markup.
+  auto* title = new QLabel("<div style='font-size: 18px; font-weight: bold; text-align: center'>" +
+                           (e ? e->lname.toHtmlEscaped() : QString()) + "</div>");
+  title->setTextFormat(Qt::RichText);
+  title->setWordWrap(true);
+  headLay->addWidget(title);
+  feature = nullptr;
+  if (e) {
+    const QString line = Exam::Features(e->passed, e->prerequisite, e->mark,
+                                        std::max(e->minutes, 0), std::max(e->wait, 0));
+    if (!line.isEmpty()) {
+      feature = new QLabel(line);
+      feature->setObjectName("feature");
+      feature->setTextFormat(Qt::RichText);
+      feature->setWordWrap(true);
+      headLay->addWidget(feature);
+    }
+  }
+  lay->addWidget(head);
+
+  box = new QWidget;
+  auto* boxLay = new QVBoxLayout(box);
+  boxLay->setContentsMargins(0, 0, 0, 0);
+  boxLay->setSpacing(0);
+  if (e) {
+    for (int i = 0; i < e->questions.size(); ++i) {
+      auto* q = new WQuestion(e->questions[i].toObject(), i + 1, folder,
+                              *QRandomGenerator::global());
+      // The dotted line separates questions: none above the first.
+      if (i == 0) q->setObjectName(QString());
+      q->setAttribute(Qt::WA_StyledBackground);
+      boxLay->addWidget(q);
+      questions << q;
+    }
+  }
+  box->hide();
+  lay->addWidget(box);
+
+  end = new BLoad(tr("End Exam"));
+  end->hide();
+  lay->addWidget(end);
+  start = new BLoad(tr("Start Exam"));
+  start->hide();
+  lay->addWidget(start);
+  lay->addSpacing(5);
+
+  failure = Notice("› ارتباط با سرور برقرار نشد.", "error");
+  timeUp = Notice("› زمان آزمون پایان یافت.", "error");
+  result = Notice(QString(), "result");
+  retake = Notice(QString(), "error");
+  for (QLabel* l : {failure, timeUp, result, retake}) lay->addWidget(l);
+  lay->addStretch();
+
+  setWidget(content);
+}
+
+void MExam::Start() {
+  if (!exam) return;
+  if (exam->passed || !exam->online) return Begin();
+  start->Busy(true);
+  failure->hide();
+  QNetworkRequest request{QUrl(API)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+  QNetworkReply* reply = nam->post(request, Exam::Check(lid, exam->id));
+  pending = reply;
+  connect(reply, &QNetworkReply::finished, this, [this, reply] { Checked(reply); });
+}
+
+void MExam::Checked(QNetworkReply* reply) {
+  if (reply != pending) return;
+  pending = nullptr;
+  start->Busy(false);
+  // The user has gone to another content meanwhile: an attempt nobody sees is no attempt, and
+  // a wait is asked for again at the next Start.
+  if (isHidden() || !exam) return;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (!Uploads::Accepted(reply->error(), status)) {
+    failure->show();
+    return;
+  }
+  const qint64 wait = Exam::XWait(reply->rawHeader("x-wait"));
+  if (wait == 0) return Begin();
+  // The moment that leaves exactly this wait to the retake gate.
+  Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60);
+  start->hide();
+  retake->show();
+  Wait(wait);
+}
+
+void MExam::Cancel() {
+  if (!pending) return;
+  QNetworkReply* reply = pending;
+  pending = nullptr;
+  reply->abort();
+}
+
+void MExam::Clear() {
+  for (WQuestion* q : questions) q->Clear();
+}
+
+void MExam::Begin() {
+  Clear();
+  exam->running = true;
+  box->show();
+  result->hide();
+  timeUp->hide();
+  end->show();
+  start->hide();
+  // A time below 0 from the service is no limit, not a clock that never runs out.
+  if (exam->minutes <= 0) return;
+  counter = exam->minutes * 60;
+  clock->setText(Exam::Clock(counter));
+  clock->adjustSize();
+  clock->show();
+  clock->raise();
+  clockTimer->disconnect();
+  connect(clockTimer, &QTimer::timeout, this, &MExam::Tick);
+  clockTimer->start();
+}
+
+void MExam::Tick() {
+  if (counter <= 0) return;
+  clock->setText(Exam::Clock(--counter));
+  if (counter > 0) return;
+  timeUp->show();
+  emit end->Clicked();
+}
+
+void MExam::End() {
+  if (!exam || !exam->running) return;
+  exam->running = false;
+  clockTimer->stop();
+  clock->hide();
+  box->hide();
+  end->hide();
+  result->show();
+
+  int correct = 0;
+  QList<Exam::Answer> answers;
+  for (WQuestion* q : questions) {
+    const int chosen = q->Chosen();
+    if (chosen == 0) ++correct;
+    if (chosen >= 0) answers << Exam::Answer(q->id, chosen);
+  }
+  const int count = questions.size();
+  const bool pass = Exam::Passes(correct, count, exam->mark);
+  const bool before = exam->passed;
+  if (pass) {
+    result->setText(
+        QString("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
+            .arg(correct)
+            .arg(count));
+    box->setStyleSheet("#answer {color: #098}");
+    box->show();
+  } else {
+    result->setText(
+        QString("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
+            .arg(correct)
+            .arg(count));
+    // A wait below 0 is none: its countdown would never reach 1.
+    if (!before && exam->wait > 0) {
+      Fail(exam->id, now());
+      start->hide();
+      retake->show();
+      Wait(qint64(exam->wait) * 60);
+    } else {
+      start->show();
+    }
+  }
+
+  if (!before && (pass || exam->online)) {
+    exam->passed = pass;
+    emit Report(Exam::Report(exam->id, correct, answers));
+    if (pass) Passed(lid, exam->id);
+  }
+  emit Ended();
+}
+
+void MExam::Wait(qint64 seconds) {
+  left = seconds;
+  retakeTimer->stop();
+  retakeTimer->disconnect();
+  connect(retakeTimer, &QTimer::timeout, this, &MExam::Count);
+  Count();
+  if (left > 0) retakeTimer->start();
+}
+
+void MExam::Count() {
+  if (left <= 0) return;
+  retake->setText("› شرکت مجدد در آزمون پس از: " + Exam::Countdown(left));
+  if (left-- != 1) return;
+  retakeTimer->stop();
+  retakeTimer->disconnect();
+  result->hide();
+  timeUp->hide();
+  retake->hide();
+  start->show();
+}
+
+void MExam::resizeEvent(QResizeEvent* e) {
+  clock->move(18, height() - 48);
+  QScrollArea::resizeEvent(e);
+}
