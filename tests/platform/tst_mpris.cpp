@@ -1,6 +1,7 @@
 // The desktop's media controls: playerctl, a real MPRIS client, drives a window playing a
-// course on the private session bus of scripts/test, and a second bus connection of the test
-// hears what the window announces.
+// course, and a second bus connection of the test hears what the window announces. The test
+// brings up a session bus of its own: other test programs' windows take the same player name
+// on the shared one.
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
@@ -58,6 +59,7 @@ class TstMpris : public QObject {
   std::unique_ptr<Win> win;
   QList<WMedia*> rows;
   Listener heard;
+  QProcess bus;
 
   // playerctl's answer to args, for the player the window registered.
   QString Ctl(const QStringList& args) {
@@ -72,6 +74,12 @@ class TstMpris : public QObject {
 private slots:
   void initTestCase() {
     NEED(Sink::Available(), "a PulseAudio server");
+    // Before the first use of the session bus in this process, which connects to the address
+    // in the environment.
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    NEED(bus.waitForStarted(), "dbus-daemon");
+    NEED(bus.waitForReadyRead(10000), "a session bus of the test's own");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
     NEED(QDBusConnection::sessionBus().isConnected(), "a session bus");
     NEED(!QStandardPaths::findExecutable("playerctl").isEmpty(), "playerctl");
     Main::Frame(*qobject_cast<QApplication*>(qApp));
@@ -91,7 +99,7 @@ private slots:
                                {"cdn", QJsonArray{1, 0}}});
     }
     win = std::make_unique<Win>();
-    QVERIFY(!win->mpris->Service().isEmpty());
+    QCOMPARE(win->mpris->Service(), QString("org.mpris.MediaPlayer2.orvane"));
     win->folder = QDir(course.path());
     win->decoder->folder = win->folder;
     win->lid = kLid;
@@ -116,6 +124,9 @@ private slots:
 
   void cleanupTestCase() {
     if (win) win->Stop(false, true);
+    win.reset();
+    bus.kill();
+    bus.waitForFinished();
   }
 
   void metadataAndStatus() {
