@@ -15,15 +15,20 @@
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WMain.h"
+#include "window/WRate.h"
 #include "window/WSlider.h"
 #include "window/Win.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -178,6 +183,35 @@ private slots:
     Ctl({"volume", "0.2"});
     QTRY_COMPARE(win->main->foot->gain->slider->value(), 20);
     QCOMPARE(Ctl({"volume"}).toDouble(), 0.2);
+  }
+
+  // Speeds map onto the window's steps; the protocol's 0 pauses, the rest is kept in range.
+  void rate() {
+    QDBusConnection probe = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "probe");
+    // Asynchronous calls only: the window answers on this very thread.
+    auto set = [&](double rate) {
+      QDBusMessage m = QDBusMessage::createMethodCall(win->mpris->Service(),
+                                                      "/org/mpris/MediaPlayer2",
+                                                      "org.freedesktop.DBus.Properties", "Set");
+      m << "org.mpris.MediaPlayer2.Player" << "Rate" << QVariant::fromValue(QDBusVariant(rate));
+      QDBusPendingCall call = probe.asyncCall(m);
+      QTRY_VERIFY(call.isFinished());
+      QVERIFY(!call.isError());
+    };
+    WSlider* speed = win->main->foot->rate->slider;
+    set(1.5);
+    QTRY_COMPARE(speed->value(), 10);
+    QCOMPARE(win->main->foot->rate->label->text(), QString("1.5x"));
+    set(9.0);
+    QTRY_COMPARE(speed->value(), 35);
+    set(0.25);
+    QTRY_COMPARE(speed->value(), 0);
+    set(1.0);
+    QTRY_COMPARE(speed->value(), 5);
+    set(0.0);
+    QTRY_VERIFY(!win->playing);
+    Ctl({"play"});
+    QTRY_VERIFY(win->playing);
   }
 
   void mediaKey() {
