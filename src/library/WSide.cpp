@@ -2,6 +2,7 @@
 
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/WLogo.h"
 #include "window/WMain.h"
@@ -35,8 +36,7 @@ void WSide::Init() {
   layout->addWidget(downloads);
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
-  settings = new WPane;
-  settings->title->setText(tr("Settings"));
+  settings = new SSettings;
   layout->addWidget(settings);
   connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 

@@ -5,6 +5,7 @@
 class QVBoxLayout;
 class SCourse;
 class SCourses;
+class SSettings;
 class Win;
 class WPane;
 
@@ -30,9 +31,9 @@ public:
   Win* win = nullptr;
   SCourses* courses;
   SCourse* course = nullptr;
-  // The settings and download list pages come with their own subsystems; until then they are
-  // plain page frames with their titles.
-  WPane* settings = nullptr;
+  SSettings* settings = nullptr;
+  // The download list page comes with its own subsystem; until then it is a plain page frame
+  // with its title.
   WPane* downloads = nullptr;
 
 private:

@@ -9,6 +9,7 @@
 #include "library/WCourse.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
 #include "window/WLogo.h"
