@@ -1,7 +1,8 @@
 // Stands in for the player when a test restarts it or resets its database from the settings
 // page. Started without arguments (as a restart or reset starts the new instance) it leaves a
-// marker with its process id in the data directory and ends. Otherwise it opens the main window
-// and runs one action, given as its argument:
+// marker with its process id in the data directory and ends. Otherwise it opens the main window,
+// which leaves the marker "closed" when it is asked to close, and runs one action, given as its
+// argument:
 //   restart  choose Farsi over English, answer Restart
 //   reset    press Reset Database, answer Reset DB
 // With a second argument "broken" it first takes away its own execute permission, so that no
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QSocketNotifier>
@@ -26,6 +28,22 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// Leaves the marker "closed" in the data directory when the main window is asked to close.
+class CloseSpy : public QObject {
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Close) {
+      QFile marker(Paths::Data() + "/closed");
+      marker.open(QIODevice::WriteOnly);
+    }
+    return QObject::eventFilter(o, e);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -46,6 +64,8 @@ int main(int argc, char** argv) {
   // No service here: every request fails at once.
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
   auto win = std::make_unique<Win>();
+  CloseSpy spy;
+  win->installEventFilter(&spy);
   // Changed while playing, stored only by the close.
   CONFS->prate = 8;
   CONFS->pgain = 30;

@@ -83,6 +83,7 @@ class TestRestart : public QObject {
     QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.probe.exitCode(), 7);
     QVERIFY(!QFile::exists(run.Marker()));
+    QVERIFY(!QFile::exists(run.data + "/closed"));
   }
 
 private slots:
@@ -98,6 +99,7 @@ private slots:
     QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.probe.exitCode(), 0);
     Started(run);
+    QVERIFY(QFile::exists(run.data + "/closed"));
     QCOMPARE(run.Stored("plang"), QByteArray("Farsi"));
     QCOMPARE(run.Stored("prate"), QByteArray("8"));
     QCOMPARE(run.Stored("pgain"), QByteArray("30"));
