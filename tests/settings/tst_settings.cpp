@@ -281,6 +281,11 @@ private slots:
     QCOMPARE(Items(page->rate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050",
                                              "16000", "12000", "11025", "8000"}));
     QCOMPARE(page->device->itemText(0), QString("Default Output Device"));
+    // A long device name does not widen the page.
+    const int hint = page->device->sizeHint().width();
+    page->device->addItem(QString(200, 'x'));
+    QCOMPARE(page->device->sizeHint().width(), hint);
+    page->device->removeItem(page->device->count() - 1);
     for (QComboBox* box : page->content->findChildren<QComboBox*>()) {
       QCOMPARE(box->layoutDirection(), Qt::LeftToRight);
       QCOMPARE(box->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
