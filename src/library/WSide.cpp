@@ -1,5 +1,7 @@
 #include "WSide.h"
 
+#include "app/Configs.h"
+#include "downloads/SDownloads.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "window/BButton.h"
@@ -29,10 +31,11 @@ void WSide::Init() {
   connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
   connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
 
-  // Not built yet: the download list's rows and its worker; the page is its frame alone.
-  downloads = new WPane;
-  downloads->title->setText(tr("Download List"));
+  downloads = new SDownloads;
   layout->addWidget(downloads);
+  // The settings page hands the window over at start-up once it exists; until then the stored
+  // one applies.
+  downloads->Set(CONFS->dlfrom, CONFS->dltill);
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
   settings = new WPane;
@@ -43,6 +46,9 @@ void WSide::Init() {
   course = new SCourse(downloads);
   layout->addWidget(course);
   connect(course->back, &QPushButton::clicked, this, &WSide::Close);
+  connect(course, &SCourse::Rebuilding, this, [this] {
+    if (Win* w = Window()) downloads->Synced(w->lid, w->cid);
+  });
 }
 
 void WSide::Home() {

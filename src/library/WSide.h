@@ -1,5 +1,7 @@
 #pragma once
 
+#include "downloads/SDownloads.h"
+
 #include <QFrame>
 
 class QVBoxLayout;
@@ -30,10 +32,10 @@ public:
   Win* win = nullptr;
   SCourses* courses;
   SCourse* course = nullptr;
-  // The settings and download list pages come with their own subsystems; until then they are
-  // plain page frames with their titles.
+  // The settings page comes with its own subsystem; until then it is a plain page frame with
+  // its title.
   WPane* settings = nullptr;
-  WPane* downloads = nullptr;
+  SDownloads* downloads = nullptr;
 
 private:
   Win* Window();
