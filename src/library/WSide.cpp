@@ -1,5 +1,6 @@
 #include "WSide.h"
 
+#include "downloads/SDownloads.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "settings/SSettings.h"
@@ -30,19 +31,21 @@ void WSide::Init() {
   connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
   connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
 
-  // Not built yet: the download list's rows and its worker; the page is its frame alone.
-  downloads = new WPane;
-  downloads->title->setText(tr("Download List"));
+  downloads = new SDownloads;
   layout->addWidget(downloads);
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
-  settings = new SSettings;
+  // It gives the download list its night window.
+  settings = new SSettings(downloads);
   layout->addWidget(settings);
   connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
   course = new SCourse(downloads);
   layout->addWidget(course);
   connect(course->back, &QPushButton::clicked, this, &WSide::Close);
+  connect(course, &SCourse::Rebuilding, this, [this] {
+    if (Win* w = Window()) downloads->Synced(w->lid, w->cid);
+  });
 }
 
 void WSide::Home() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "downloads/SDownloads.h"
+
 #include <QFrame>
 
 class QVBoxLayout;
@@ -32,9 +34,7 @@ public:
   SCourses* courses;
   SCourse* course = nullptr;
   SSettings* settings = nullptr;
-  // The download list page comes with its own subsystem; until then it is a plain page frame
-  // with its title.
-  WPane* downloads = nullptr;
+  SDownloads* downloads = nullptr;
 
 private:
   Win* Window();

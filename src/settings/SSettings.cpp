@@ -3,8 +3,9 @@
 #include "app/Configs.h"
 #include "app/Main.h"
 #include "app/WDialog.h"
+#include "downloads/SDownloads.h"
 #include "settings/AudioOutputs.h"
-#include "settings/NightWindow.h"
+#include "settings/NightHours.h"
 #include "window/BButton.h"
 #include "window/MError.h"
 #include "window/WSlider.h"
@@ -33,7 +34,7 @@ const QStringList kRates = {"Auto",  "48000", "44100", "32000", "24000",
 
 }  // namespace
 
-SSettings::SSettings() {
+SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   title->setText(tr("Settings"));
   help = new BButton("help", tr("Settings Help"), 18, 30);
   rowLayout->addWidget(help);
@@ -120,10 +121,9 @@ SSettings::SSettings() {
   form->addRow(reset);
   form->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-  // The window the list keeps from start-up on; the handlers below come after every initial
-  // value.
-  from->setCurrentIndex(NightWindow::From(CONFS->dlfrom) + 1);
-  Night(NightWindow::From(CONFS->dlfrom), true);
+  // The list's window from start-up on; the handlers below come after every initial value.
+  from->setCurrentIndex(NightHours::From(CONFS->dlfrom) + 1);
+  Night(NightHours::From(CONFS->dlfrom), true);
 
   connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
   auto flag = [this](QCheckBox* box, bool Configs::*field, const char* key) {
@@ -149,8 +149,10 @@ SSettings::SSettings() {
     CONFS->Update("dlfrom", CONFS->dlfrom);
     Night(CONFS->dlfrom, false);
   });
-  connect(till, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-          [this](int index) { CONFS->DlTill(start + 1 + index); });
+  connect(till, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    CONFS->DlTill(start + 1 + index);
+    this->downloads->Set(start, CONFS->dltill);
+  });
   // Moved only by a drag of the left button (a press jumps there first): the wheel scrolls the
   // page instead, so every change ends in a release.
   pcache->installEventFilter(this);
@@ -215,13 +217,14 @@ QCheckBox* SSettings::Check(const QString& text, bool on) {
 void SSettings::Night(int hour, bool initial) {
   till->setEnabled(hour != -1);
   start = hour;
-  if (hour == -1) return;
+  if (hour == -1) return downloads->Set(-1, CONFS->dltill);
   const QSignalBlocker block(till);
   till->clear();
   for (int h = hour + 1; h <= 24; ++h) till->addItem(QString::number(h));
-  const int end = NightWindow::Till(hour, CONFS->dltill);
+  const int end = NightHours::Till(hour, CONFS->dltill);
   if (!initial || end != CONFS->dltill) CONFS->DlTill(end);
   till->setCurrentIndex(end - hour - 1);
+  downloads->Set(hour, end);
 }
 
 bool SSettings::eventFilter(QObject* o, QEvent* e) {

@@ -9,17 +9,19 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class SDownloads;
 class WSlider;
 
 // The settings page of the side panel: every persistent setting, each written the moment it
 // changes. The controls show the stored values and are wired only afterwards, so building the
 // page writes nothing. Most settings are read by their users when they next need them; the
-// language takes effect at the next start (the restart prompt offers one).
+// language takes effect at the next start (the restart prompt offers one). The night window
+// goes to the download list, from the page's construction on.
 class SSettings : public WPane {
   Q_OBJECT
 
 public:
-  SSettings();
+  explicit SSettings(SDownloads* downloads);
 
   // Starts a new instance of the player and, once it runs, closes this one the normal way; an
   // exam attempt in progress refuses, a failed start is reported and this one stays.
@@ -46,6 +48,7 @@ public:
   QPushButton* reset;
   // The start hour of the night window as last applied; -1 off.
   int start = -1;
+  SDownloads* downloads;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -57,9 +60,9 @@ private:
   QLabel* Note(const QString& text);
   QComboBox* Combo(const QStringList& items);
   QCheckBox* Check(const QString& text, bool on);
-  // Applies a start hour: fills Till with the hours after it and takes the stored end hour
-  // when it fits; -1 turns the schedule off. initial: the end hour is written only when it
-  // had to be corrected.
+  // Applies a start hour: fills Till with the hours after it, takes the stored end hour when
+  // it fits and hands the window to the download list; -1 turns the list's schedule off.
+  // initial: the end hour is written only when it had to be corrected.
   void Night(int hour, bool initial);
   void Buffer(int megabytes);
   // The Language box changed: stores the language and offers the restart.

@@ -101,6 +101,7 @@ Win::Win() {
   main->Init();
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
+  dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.

@@ -225,6 +225,7 @@ private slots:
     QDesktopServices::setUrlHandler("https", &opener, "Open");
     WCourse* alpha = Row("alpha course");
     const QStringList entries = {"Package Support Page",  "Download Page",
+                                 "Add Course to Download List",
                                  "Show Storage Location", "Change Storage Location",
                                  "Delete Files",          "Delete Course"};
     // A right click on the row opens the menu.

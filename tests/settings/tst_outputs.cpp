@@ -3,6 +3,7 @@
 #include "support/Need.h"
 #include "support/TestEnv.h"
 #include "engine/Sink.h"
+#include "downloads/SDownloads.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 #include "settings/AudioOutputs.h"
@@ -58,7 +59,8 @@ private slots:
     const QStringList names = AudioOutputs::Names();
     QVERIFY2(names.contains("test_sink"), qPrintable(names.join(", ")));
     for (const QString& name : names) QCOMPARE(Decoder::Device(name).deviceName(), name);
-    SSettings page;
+    SDownloads list;
+    SSettings page(&list);
     QStringList items;
     for (int i = 0; i < page.device->count(); ++i) items << page.device->itemText(i);
     QCOMPARE(items, QStringList("Default Output Device") + names);
@@ -78,7 +80,8 @@ private slots:
     // The platform learns of a new sink through the sound server's events.
     QTRY_VERIFY_WITH_TIMEOUT(AudioOutputs::Names().contains(extra.name), 10000);
 
-    SSettings page;
+    SDownloads list;
+    SSettings page(&list);
     page.device->setCurrentText(extra.name);
     if (!other) page.device->setCurrentIndex(0);
     const QString chosen = other ? extra.name : QString("Default Output Device");

@@ -1,9 +1,11 @@
 // The settings page over a database of its own: what it shows of the stored settings, that
-// building it writes nothing, what each control writes, the night window, the buffer slider,
-// the language and reset prompts, and the page in English and in Farsi.
+// building it writes nothing, what each control writes, the night window as the download list
+// gets it, the buffer slider, the language and reset prompts, and the page in English and in
+// Farsi.
 #include "support/Desktop.h"
 #include "support/Dialogs.h"
 #include "support/TestEnv.h"
+#include "downloads/SDownloads.h"
 #include "library/WSide.h"
 #include "settings/SSettings.h"
 #include "window/BButton.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFormLayout>
@@ -119,6 +122,8 @@ class TestSettings : public QObject {
   TestEnv env;
   QTranslator translator;
   Opener opener;
+  // The list every page drives; it reads the time of 15 December 2026, 04:00.
+  std::unique_ptr<SDownloads> list;
 
   // The stored settings replaced by rows, and the record loaded from them as at start-up.
   void Store(const Rows& rows) {
@@ -130,10 +135,19 @@ class TestSettings : public QObject {
   }
 
   std::unique_ptr<SSettings> Page() {
-    auto page = std::make_unique<SSettings>();
+    auto page = std::make_unique<SSettings>(list.get());
     page->resize(350, 1100);
     page->show();
     return page;
+  }
+
+  // The window the list was given: its hours, the schedule-off notice and the Pause/Download
+  // button.
+  void Window(int from, int till) {
+    QCOMPARE(list->from, from);
+    QCOMPARE(list->offNotice->isHidden(), from != -1);
+    QCOMPARE(list->pauseButton->isHidden(), from == -1);
+    if (from != -1) QCOMPARE(list->till, till);
   }
 
   // The record agrees with the table: what the page assigned it also wrote.
@@ -165,7 +179,11 @@ private slots:
     Main::Translate(translator);
     QVERIFY(CONFS->ltr);
     QDesktopServices::setUrlHandler("https", &opener, "Open");
+    list = std::make_unique<SDownloads>();
+    list->night.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(4, 0)); };
   }
+
+  void cleanupTestCase() { list.reset(); }
 
   // Start-up has always chosen a language.
   void init() { Store({{"plang", "English"}}); }
@@ -367,17 +385,23 @@ private slots:
     QTest::addColumn<QStringList>("till");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("off") << Rows{} << "Off" << QStringList("Off") << "Off" << QByteArray();
+    QTest::addColumn<int>("listFrom");
+    QTest::addColumn<int>("listTill");
+    QTest::newRow("off") << Rows{} << "Off" << QStringList("Off") << "Off" << QByteArray() << -1
+                         << 0;
     QTest::newRow("kept") << Rows{{"dlfrom", "5"}, {"dltill", "8"}} << "5" << Hours(6, 24) << "8"
-                          << QByteArray("8");
+                          << QByteArray("8") << 5 << 8;
+    QTest::newRow("to midnight") << Rows{{"dlfrom", "0"}, {"dltill", "24"}} << "0" << Hours(1, 24)
+                                 << "24" << QByteArray("24") << 0 << 24;
     QTest::newRow("before the start") << Rows{{"dlfrom", "22"}, {"dltill", "6"}} << "22"
-                                      << Hours(23, 24) << "23" << QByteArray("23");
-    QTest::newRow("past midnight")
-        << Rows{{"dlfrom", "5"}, {"dltill", "25"}} << "5" << Hours(6, 24) << "6" << QByteArray("6");
+                                      << Hours(23, 24) << "23" << QByteArray("23") << 22 << 23;
+    QTest::newRow("past midnight") << Rows{{"dlfrom", "5"}, {"dltill", "25"}} << "5" << Hours(6, 24)
+                                   << "6" << QByteArray("6") << 5 << 6;
+    // An hour that does not exist is not passed on: the schedule is off.
     QTest::newRow("start of 30") << Rows{{"dlfrom", "30"}, {"dltill", "8"}} << "Off"
-                                 << QStringList("Off") << "Off" << QByteArray("8");
+                                 << QStringList("Off") << "Off" << QByteArray("8") << -1 << 0;
     QTest::newRow("start of 24") << Rows{{"dlfrom", "24"}} << "Off" << QStringList("Off") << "Off"
-                                 << QByteArray();
+                                 << QByteArray() << -1 << 0;
   }
   void nightAtStart() {
     QFETCH(Rows, rows);
@@ -391,6 +415,9 @@ private slots:
     QCOMPARE(Items(page->till), till);
     QTEST(page->till->currentText(), "end");
     QTEST(Stored("dltill"), "stored");
+    QFETCH(int, listFrom);
+    QFETCH(int, listTill);
+    Window(listFrom, listTill);
   }
 
   void fromTwentyTwo() {
@@ -403,6 +430,7 @@ private slots:
     QCOMPARE(Stored("dlfrom"), QByteArray("22"));
     QCOMPARE(Stored("dltill"), QByteArray("23"));
     QCOMPARE(page->start, 22);
+    Window(22, 23);
     Mirrored();
   }
 
@@ -414,6 +442,19 @@ private slots:
     QCOMPARE(page->till->currentText(), QString("8"));
     QCOMPARE(Stored("dlfrom"), QByteArray("5"));
     QCOMPARE(Stored("dltill"), QByteArray("8"));
+    Window(5, 8);
+    // 05:00 to 08:00 of the list's day: at 04:00 it opens next at five, and it is open until
+    // eight.
+    const QDate day(2026, 12, 15);
+    QCOMPARE(list->night.Check().opens, QDateTime(day, QTime(5, 0)));
+    QVERIFY(!list->inWindow);
+    NightWindow at = list->night;
+    for (const auto& [time, inside] :
+         {std::make_pair(QTime(5, 0, 1), true), std::make_pair(QTime(7, 59, 59), true),
+          std::make_pair(QTime(8, 0, 1), false)}) {
+      at.clock = [day, time = time] { return QDateTime(day, time); };
+      QCOMPARE(at.Check().inside, inside);
+    }
     Mirrored();
   }
 
@@ -427,10 +468,12 @@ private slots:
     QCOMPARE(Stored("dlfrom"), QByteArray("-1"));
     QCOMPARE(Stored("dltill"), QByteArray("8"));
     QCOMPARE(page->start, -1);
+    Window(-1, 0);
     // On again: the end hour stored before comes back.
     page->from->setCurrentText("4");
     QCOMPARE(page->till->currentText(), QString("8"));
     QVERIFY(page->till->isEnabled());
+    Window(4, 8);
     Mirrored();
   }
 
@@ -440,6 +483,7 @@ private slots:
     page->till->setCurrentText("24");
     QCOMPARE(Stored("dltill"), QByteArray("24"));
     QCOMPARE(Stored("dlfrom"), QByteArray("5"));
+    Window(5, 24);
     Mirrored();
   }
 
@@ -526,7 +570,7 @@ private slots:
     QTranslator farsi;
     Main::Translate(farsi);
     QVERIFY(!CONFS->ltr);
-    auto page = std::make_unique<SSettings>();
+    auto page = std::make_unique<SSettings>(list.get());
     page->setLayoutDirection(Qt::RightToLeft);
     page->resize(350, 1100);
     page->show();

@@ -1,9 +1,9 @@
 // The hours of the night window: what a stored start and end stand for.
-#include "settings/NightWindow.h"
+#include "settings/NightHours.h"
 
 #include <QTest>
 
-class TestNight : public QObject {
+class TestNightHours : public QObject {
   Q_OBJECT
 
 private slots:
@@ -20,7 +20,7 @@ private slots:
   }
   void from() {
     QFETCH(int, stored);
-    QTEST(NightWindow::From(stored), "from");
+    QTEST(NightHours::From(stored), "from");
   }
 
   void till_data() {
@@ -39,9 +39,9 @@ private slots:
   void till() {
     QFETCH(int, from);
     QFETCH(int, stored);
-    QTEST(NightWindow::Till(from, stored), "till");
+    QTEST(NightHours::Till(from, stored), "till");
   }
 };
 
-QTEST_APPLESS_MAIN(TestNight)
-#include "tst_night.moc"
+QTEST_APPLESS_MAIN(TestNightHours)
+#include "tst_nighthours.moc"

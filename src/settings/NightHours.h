@@ -3,7 +3,7 @@
 // The hours of the nightly download window as the settings panel offers them: a start of 0 to
 // 23 or off, and an end after the start, at most 24 (midnight), so the window never crosses
 // midnight. Stored hours are taken only when they fit.
-namespace NightWindow {
+namespace NightHours {
 
 // The start hour a stored "dlfrom" stands for: -1 (off) unless it is 0..23.
 int From(int stored);
@@ -11,4 +11,4 @@ int From(int stored);
 // from + 1.
 int Till(int from, int stored);
 
-}  // namespace NightWindow
+}  // namespace NightHours

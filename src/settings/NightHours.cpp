@@ -1,6 +1,6 @@
-#include "NightWindow.h"
+#include "NightHours.h"
 
-namespace NightWindow {
+namespace NightHours {
 
 int From(int stored) {
   return stored >= 0 && stored <= 23 ? stored : -1;
@@ -10,4 +10,4 @@ int Till(int from, int stored) {
   return stored > from && stored <= 24 ? stored : from + 1;
 }
 
-}  // namespace NightWindow
+}  // namespace NightHours
