@@ -420,6 +420,29 @@ private slots:
     Window(listFrom, listTill);
   }
 
+  // The side panel's pages at start-up: the list has its window from the settings page, with
+  // the stored hours checked.
+  void startUp_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("listFrom");
+    QTest::addColumn<int>("listTill");
+    QTest::newRow("window") << Rows{{"dlfrom", "3"}, {"dltill", "7"}} << 3 << 7;
+    QTest::newRow("end corrected") << Rows{{"dlfrom", "3"}, {"dltill", "2"}} << 3 << 4;
+    QTest::newRow("start of 30") << Rows{{"dlfrom", "30"}, {"dltill", "31"}} << -1 << 0;
+  }
+  void startUp() {
+    QFETCH(Rows, rows);
+    QFETCH(int, listFrom);
+    QFETCH(int, listTill);
+    Store(rows);
+    WSide side;
+    side.Init();
+    QCOMPARE(side.downloads->from, listFrom);
+    QCOMPARE(side.downloads->offNotice->isHidden(), listFrom != -1);
+    QCOMPARE(side.downloads->pauseButton->isHidden(), listFrom == -1);
+    if (listFrom != -1) QCOMPARE(side.downloads->till, listTill);
+  }
+
   void fromTwentyTwo() {
     Store({{"dltill", "6"}});
     auto page = Page();
