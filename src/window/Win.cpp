@@ -186,7 +186,14 @@ bool Win::DbError(const QSqlError& err) {
   if (err.type() == QSqlError::NoError) return false;
   dberr = err;
   (new WDialog(this))
-      ->Button(tr("Reset APP"), [] { CONFS->Reset(); })
+      ->Button(tr("Reset APP"),
+               [this] {
+                 // Without a new instance the library is kept, and this one goes on.
+                 if (!CONFS->Reset())
+                   (new WDialog(this))
+                       ->Button(WDialog::tr("Close"), nullptr)
+                       ->Message(tr("Reset Failed."), true);
+               })
       ->Message("<p>" + tr("DB %1 Error.").arg(int(err.type())) + "</p><p>" +
                     err.text().toHtmlEscaped() + "</p>",
                 true);

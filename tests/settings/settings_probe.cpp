@@ -5,6 +5,7 @@
 // argument:
 //   restart  choose Farsi over English, answer Restart
 //   reset    press Reset Database, answer Reset DB
+//   dberror  a database error, answered with Reset APP
 // With a second argument "broken" it first takes away its own execute permission, so that no
 // new instance can start; when it is then still running with the failure shown, it prints
 // "kept", and ends with status 7 once the test writes a line to it.
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QNetworkProxy>
 #include <QSocketNotifier>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -84,9 +86,12 @@ int main(int argc, char** argv) {
     if (args[1] == "restart") {
       page->language->setCurrentText("Farsi");
       asked = Dialogs::Press(Dialogs::Open(), "Restart");
-    } else {
+    } else if (args[1] == "reset") {
       page->reset->click();
       asked = Dialogs::Press(Dialogs::Open(), "Reset DB");
+    } else {
+      win->DbError(QSqlError("driver", "statement failed", QSqlError::StatementError));
+      asked = Dialogs::Press(Dialogs::Open(), "Reset APP");
     }
     if (!asked) return QCoreApplication::exit(4);
     if (!broken) return;

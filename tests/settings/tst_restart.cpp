@@ -1,6 +1,7 @@
-// The settings page's Restart and Reset in a real main window, run by a probe process that
-// stands in for the player: a new instance really starts, and this one ends through its normal
-// close; when no new instance can start, the player stays and says so.
+// The settings page's Restart and Reset, and the database error's Reset, in a real main window
+// run by a probe process that stands in for the player: a new instance really starts and this
+// one ends, a restart through the window's normal close; when no new instance can start, the
+// player stays and says so.
 #include "app/Main.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
@@ -113,24 +114,32 @@ private slots:
     QCOMPARE(run.Stored("plang"), QByteArray("Farsi"));
   }
 
-  // Reset DB deletes the database, course folders aside, and starts a new instance.
+  // Reset deletes the database, course folders aside, and starts a new instance: from the
+  // settings page and from the database error.
+  void resetStartsAnew_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("settings page") << "reset";
+    QTest::newRow("database error") << "dberror";
+  }
   void resetStartsAnew() {
+    QFETCH(QString, action);
     Run run;
     QVERIFY(run.ok);
-    run.Start({"reset"});
+    run.Start({action});
     QVERIFY(run.probe.waitForFinished(30000));
     QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.probe.exitCode(), 0);
     Started(run);
-    QVERIFY(!QFile::exists(run.data + "/kv5.db"));
     QCOMPARE(QDir(run.data).entryList({"kv5.db*"}, QDir::Files), QStringList());
   }
 
   // Without a new instance the library is kept, and the player goes on with it.
+  void resetThatCannotStartKeepsTheLibrary_data() { resetStartsAnew_data(); }
   void resetThatCannotStartKeepsTheLibrary() {
+    QFETCH(QString, action);
     Run run;
     QVERIFY(run.ok);
-    run.Start({"reset", "broken"});
+    run.Start({action, "broken"});
     Kept(run, "Reset Failed.");
     QCOMPARE(QDir(run.data).entryList({"kv5.db*"}, QDir::Files), QStringList({"kv5.db"}));
     int courses = -1;
