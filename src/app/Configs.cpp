@@ -102,15 +102,23 @@ void Configs::DlTill(int hour) {
   Update("dltill", hour);
 }
 
-void Configs::Reset() {
+bool Configs::Reset() {
   query = QSqlQuery();
-  {
-    QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-    db.close();
+  QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+  db.close();
+  // Set aside, not deleted, until the new instance runs: without one the library comes back.
+  const QString path = Paths::Database(), aside = path + ".reset";
+  QFile::remove(aside);
+  QFile::rename(path, aside);
+  if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
+    QFile::rename(aside, path);
+    db.open();
+    query = QSqlQuery();
+    return false;
   }
-  QFile::remove(Paths::Database());
-  QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+  QFile::remove(aside);
   QCoreApplication::quit();
+  return true;
 }
 
 MediaConfs Configs::Media() const {

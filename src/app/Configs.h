@@ -53,8 +53,9 @@ public:
   void Lang(const QString& lang);
   void Quality(int q);
   void DlTill(int hour);
-  // Deletes the database and starts a new instance of the program; media files stay.
-  void Reset();
+  // Deletes the database and starts a new instance of the program; media files stay. When no
+  // new instance starts, the database is kept and open again and false is returned.
+  bool Reset();
 
   MediaConfs Media() const;
 

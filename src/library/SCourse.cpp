@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(WPane* downloads) : downloads(downloads) {}
+SCourse::SCourse(SDownloads* downloads) : downloads(downloads) {}
 
 void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
                      const QJsonObject& progress) {

@@ -6,13 +6,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class SDownloads;
+
 // The course view: the open course's segments and contents.
 class SCourse : public WSPane {
   Q_OBJECT
 
 public:
   // downloads is the download list page, which the media menu adds to.
-  explicit SCourse(WPane* downloads);
+  explicit SCourse(SDownloads* downloads);
 
   // (Re)builds the view from the course folder, summary, item list and progress record, and
   // shows the page.
@@ -20,7 +22,7 @@ public:
               const QJsonObject& progress);
   void Search(const QString& text) override;
 
-  WPane* downloads;
+  SDownloads* downloads;
 
 signals:
   // Before the rows are replaced: nothing may point into them afterwards.

@@ -112,11 +112,22 @@ void WCourse::Menu(const QPoint& pos) {
   };
   add(tr("Support Page"), [this] { QDesktopServices::openUrl(QUrl(Support())); });
   add(tr("Download Page"), [this] { QDesktopServices::openUrl(QUrl(Downloads())); });
+  add(tr("Add Course to Download List"), [this] { AddDownloads(); });
   add(tr("Show Storage Location"), [this] { Show(); });
   add(tr("Change Storage Location"), [this] { Move(); });
   add(tr("Delete Files"), [this] { DeleteFiles(); });
   add(tr("Delete Course"), [this] { DeleteCourse(); });
   menu.exec(pos);
+}
+
+void WCourse::AddDownloads() {
+  if (!win || !win->side || !win->side->downloads) return;
+  SDownloads* list = win->side->downloads;
+  if (list->AddCourse(lid, cid)) return;
+  // Its files are known only once the course is synchronised, which opening it does.
+  list->waitLid = lid;
+  list->waitCid = cid;
+  win->Course(lid, cid, false);
 }
 
 void WCourse::Show() {

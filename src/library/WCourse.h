@@ -37,6 +37,7 @@ protected:
   bool event(QEvent* e) override;
 
 private:
+  void AddDownloads();
   void Show();
   void Move();
   void DeleteFiles();

@@ -2,6 +2,8 @@
 
 #include "app/Configs.h"
 #include "app/WDialog.h"
+#include "downloads/SDownloads.h"
+#include "library/SCourse.h"
 #include "library/WAction.h"
 #include "window/Win.h"
 
@@ -96,19 +98,9 @@ void WMedia::Menu(const QPoint& pos) {
 
 void WMedia::Add(bool low) {
   auto* w = qobject_cast<Win*>(window());
-  if (!w) return;
-  // The download list page keeps its own statement for this; until it exists a plain one does.
-  QSqlQuery q;
-  q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)");
-  q.addBindValue(w->lid);
-  q.addBindValue(w->cid);
-  q.addBindValue(item.id);
-  q.addBindValue(low ? 1 : 0);
-  q.addBindValue(item.size[low]);
-  q.addBindValue(name);
-  // A file already listed fails the unique index and adds nothing.
-  if (!q.exec()) return;
-  // Not built yet: the download list's new row for q.lastInsertId(), and starting its worker.
+  if (!w || !course || !course->downloads) return;
+  if (course->downloads->Add(w->lid, w->cid, item.id, low, item.size[low], name))
+    course->downloads->Next();
 }
 
 void WMedia::Delete() {

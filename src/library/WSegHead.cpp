@@ -1,18 +1,31 @@
 #include "WSegHead.h"
 
+#include "app/Configs.h"
+#include "downloads/Batch.h"
 #include "library/Elide.h"
+#include "library/WAction.h"
+#include "library/WMedia.h"
 #include "library/WSegment.h"
+#include "library/WSide.h"
 #include "window/Icon.h"
 #include "window/Tip.h"
+#include "window/Win.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGestureEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTapAndHoldGesture>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   setObjectName("head");
   setCursor(Qt::PointingHandCursor);
+  grabGesture(Qt::TapAndHoldGesture);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(15, 15, 15, 0);
   layout->setSpacing(0);
@@ -38,4 +51,47 @@ void WSegHead::mouseReleaseEvent(QMouseEvent* e) {
   segment->expanded = !segment->expanded;
   segment->body->setVisible(segment->expanded);
   Expand(segment->expanded);
+}
+
+bool WSegHead::event(QEvent* e) {
+  if (e->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+    const QPointF g = static_cast<QMouseEvent*>(e)->screenPos();
+    Menu(QPoint(int(std::lround(g.x())), int(std::lround(g.y()))));
+    return true;
+  }
+  if (e->type() == QEvent::Gesture) {
+    auto* hold = static_cast<QTapAndHoldGesture*>(
+        static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
+    if (hold && hold->state() == Qt::GestureStarted) {
+      const QPointF p = hold->position();
+      Menu(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void WSegHead::Menu(const QPoint& pos) {
+  // Its one entry needs the window's download list.
+  auto* w = qobject_cast<Win*>(window());
+  if (!w || !w->side || !w->side->downloads) return;
+  // A child of the head, so it opens the way the panel reads.
+  QMenu menu(this);
+  auto* a = new WAction(tr("Add Segment to Download List"), &menu);
+  connect(a, &QAction::triggered, this, &WSegHead::AddDownloads);
+  menu.addAction(a);
+  menu.exec(pos);
+}
+
+void WSegHead::AddDownloads() {
+  auto* w = qobject_cast<Win*>(window());
+  if (!w || !w->side || !w->side->downloads) return;
+  QVector<Batch::File> files;
+  for (int i = 0; i < segment->layout->count(); ++i) {
+    auto* m = qobject_cast<WMedia*>(segment->layout->itemAt(i)->widget());
+    Batch::File f;
+    if (m && Batch::Wanted(m->item, m->name, CONFS->vlow, m->folder, &f)) files << f;
+  }
+  w->side->downloads->Add(w->lid, w->cid, files);
 }

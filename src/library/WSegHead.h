@@ -24,4 +24,10 @@ public:
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  bool event(QEvent* e) override;
+
+private:
+  // The segment menu at pos, in global coordinates.
+  void Menu(const QPoint& pos);
+  void AddDownloads();
 };

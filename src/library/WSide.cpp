@@ -1,8 +1,10 @@
 #include "WSide.h"
 
+#include "downloads/SDownloads.h"
 #include "library/SAdd.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/WLogo.h"
 #include "window/WMain.h"
@@ -43,20 +45,21 @@ void WSide::Init() {
     add->show();
   }
 
-  // Not built yet: the download list's rows and its worker; the page is its frame alone.
-  downloads = new WPane;
-  downloads->title->setText(tr("Download List"));
+  downloads = new SDownloads;
   layout->addWidget(downloads);
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
-  settings = new WPane;
-  settings->title->setText(tr("Settings"));
+  // It gives the download list its night window.
+  settings = new SSettings(downloads);
   layout->addWidget(settings);
   connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
   course = new SCourse(downloads);
   layout->addWidget(course);
   connect(course->back, &QPushButton::clicked, this, &WSide::Close);
+  connect(course, &SCourse::Rebuilding, this, [this] {
+    if (Win* w = Window()) downloads->Synced(w->lid, w->cid);
+  });
 }
 
 void WSide::Home() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "downloads/SDownloads.h"
+
 #include <QFrame>
 
 class QVBoxLayout;
 class SAdd;
 class SCourse;
 class SCourses;
+class SSettings;
 class Win;
 class WPane;
 
@@ -36,10 +39,8 @@ public:
   SCourse* course = nullptr;
   // Adding courses; the welcome page while the library is empty.
   SAdd* add = nullptr;
-  // The settings and download list pages come with their own subsystems; until then they are
-  // plain page frames with their titles.
-  WPane* settings = nullptr;
-  WPane* downloads = nullptr;
+  SSettings* settings = nullptr;
+  SDownloads* downloads = nullptr;
 
 private:
   Win* Window();

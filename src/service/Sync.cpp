@@ -11,6 +11,7 @@
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "settings/SSettings.h"
 #include "window/MError.h"
 #include "window/MImage.h"
 #include "window/MLoad.h"

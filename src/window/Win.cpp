@@ -105,6 +105,7 @@ Win::Win() {
   main->Init();
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
+  dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
@@ -195,7 +196,14 @@ bool Win::DbError(const QSqlError& err) {
   if (err.type() == QSqlError::NoError) return false;
   dberr = err;
   (new WDialog(this))
-      ->Button(tr("Reset APP"), [] { CONFS->Reset(); })
+      ->Button(tr("Reset APP"),
+               [this] {
+                 // Without a new instance the library is kept, and this one goes on.
+                 if (!CONFS->Reset())
+                   (new WDialog(this))
+                       ->Button(WDialog::tr("Close"), nullptr)
+                       ->Message(tr("Reset Failed."), true);
+               })
       ->Message("<p>" + tr("DB %1 Error.").arg(int(err.type())) + "</p><p>" +
                     err.text().toHtmlEscaped() + "</p>",
                 true);

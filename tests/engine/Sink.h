@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-// Records what the PulseAudio null sink plays, from its monitor, as 48 kHz mono samples.
+// Records what a PulseAudio null sink plays, from its monitor, as 48 kHz mono samples.
 class Sink {
 public:
   static bool Available() {
@@ -16,8 +16,9 @@ public:
     return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
 
-  void Start() {
-    rec.start("parecord", {"-d", "test_sink.monitor", "--rate=48000", "--channels=1",
+  // From the monitor of the sink named, by default the one scripts/test starts.
+  void Start(const QString& sink = "test_sink") {
+    rec.start("parecord", {"-d", sink + ".monitor", "--rate=48000", "--channels=1",
                            "--format=s16le", "--raw", dir.filePath("out.raw")});
     rec.waitForStarted();
   }

@@ -9,6 +9,7 @@
 #include "library/WCourse.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
 #include "window/WLogo.h"
@@ -224,6 +225,7 @@ private slots:
     QDesktopServices::setUrlHandler("https", &opener, "Open");
     WCourse* alpha = Row("alpha course");
     const QStringList entries = {"Package Support Page",  "Download Page",
+                                 "Add Course to Download List",
                                  "Show Storage Location", "Change Storage Location",
                                  "Delete Files",          "Delete Course"};
     // A right click on the row opens the menu.

@@ -1,6 +1,7 @@
 // orvane-demo: the demo course for the local stand-in, and its import into a player's library.
 #include "DemoCourse.h"
 #include "Import.h"
+#include "Night.h"
 #include "Probe.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,9 @@ const char* const kHelp =
     "      already there stay as they are\n"
     "  orvane-demo code\n"
     "      prints the demo enrolment's code (the player adds the course with it)\n"
+    "  orvane-demo night DATA_DIR\n"
+    "      opens the night download window of the library DATA_DIR/kv5.db from the\n"
+    "      present hour to midnight, so that its download list fetches at once\n"
     "  orvane-demo check\n"
     "      makes the player's version check request with the system's proxy settings and\n"
     "      certificate checks, as the player would; fails unless the answer is 200\n";
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (command == "import" && args.size() == 4) return Done(Import::Run(args[1], args[2], args[3]));
+  if (command == "night" && args.size() == 2) return Done(Night::Run(args[1]));
   if (command == "check" && args.size() == 1) return Done(Probe::Run());
   if (command == "code" && args.size() == 1) {
     std::puts(DemoCourse::kCode);

@@ -188,7 +188,7 @@ bool Connection::Parse(Request* request, bool* closeAfter) {
 }
 
 void Connection::Serve(Request request, bool closeAfter) {
-  const auto spoil = context.faults.Take(request.host, request.path);
+  const auto spoil = context.faults.Take(request.host, request.path, request.query);
   fault = spoil.value_or(Fault());
   close = closeAfter;
   certificate = QSslCertificate();

@@ -14,11 +14,13 @@ void FaultPlan::Clear() {
   rules.clear();
 }
 
-std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path) {
+std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path,
+                                     const QString& query) {
   QMutexLocker guard(&lock);
   for (Rule& rule : rules) {
     if (rule.fault.times == 0 || !Match(rule.host, host.toLower())) continue;
     if (path == Tunnel ? rule.path != Tunnel : !Match(rule.path, path)) continue;
+    if (path != Tunnel && !Match(rule.fault.query, query)) continue;
     if (rule.fault.times > 0) --rule.fault.times;
     return rule.fault;
   }

@@ -20,6 +20,9 @@ struct Fault {
   bool reset = false;   // end with a connection reset instead of an orderly close
   bool stall = false;   // send nothing more and keep the connection open
   int times = -1;       // how many matching requests it spoils; -1 = every one
+  // Pattern the query must match as well, e.g. "r=*" for the download list's media requests
+  // and "bytes=*" for playback's (their first query items differ).
+  QString query = "*";
 };
 
 // Faults by host and path patterns ('*' matches any run of characters, host without case).
@@ -30,7 +33,8 @@ class FaultPlan {
 public:
   void Add(const QString& host, const QString& path, const Fault& fault);
   void Clear();
-  std::optional<Fault> Take(const QString& host, const QString& path);
+  std::optional<Fault> Take(const QString& host, const QString& path,
+                            const QString& query = QString());
 
   static constexpr const char* Tunnel = "CONNECT";
   static bool Match(const QString& pattern, const QString& text);

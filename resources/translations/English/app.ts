@@ -26,6 +26,10 @@
         <source>Reset APP</source>
         <translation>Reset the Program</translation>
     </message>
+    <message>
+        <source>Reset Failed.</source>
+        <translation>The program could not be started again, so the database was kept.</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>

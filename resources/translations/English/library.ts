@@ -48,6 +48,10 @@
 <context>
     <name>WCourse</name>
     <message>
+        <source>Add Course to Download List</source>
+        <translation>Add Course to Download List</translation>
+    </message>
+    <message>
         <source>Support Page</source>
         <translation>Package Support Page</translation>
     </message>
@@ -109,6 +113,13 @@
     <message>
         <source>Delete %1 File?</source>
         <translation>Are you sure you want to delete %1 files?</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Add Segment to Download List</source>
+        <translation>Add Segment to Download List</translation>
     </message>
 </context>
 </TS>

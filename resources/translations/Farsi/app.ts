@@ -26,6 +26,10 @@
         <source>Reset APP</source>
         <translation>بازنشانی برنامه</translation>
     </message>
+    <message>
+        <source>Reset Failed.</source>
+        <translation>برنامه دوباره اجرا نشد، پس پایگاه داده نگه داشته شد.</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>

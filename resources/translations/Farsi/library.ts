@@ -52,6 +52,10 @@
 <context>
     <name>WCourse</name>
     <message>
+        <source>Add Course to Download List</source>
+        <translation>افزودن دوره به فهرست دانلود</translation>
+    </message>
+    <message>
         <source>Support Page</source>
         <translation>صفحه‌ی پشتیبانی بسته</translation>
     </message>
@@ -113,6 +117,13 @@
     <message>
         <source>Delete %1 File?</source>
         <translation>آیا مطمئن هستید که می‌خواهید فایل %1 را حذف کنید؟</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Add Segment to Download List</source>
+        <translation>افزودن بخش به فهرست دانلود</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,167 @@
+#include "SDownloader.h"
+
+#include "downloads/SDownloads.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStorageInfo>
+
+namespace {
+
+constexpr qint64 kMiB = 1048576;
+// Redirects followed one after another before the worker waits as after a failure.
+constexpr int kRedirects = 10;
+// Restarts from the beginning after status 400 within one transfer.
+constexpr int kRestarts = 1;
+
+}  // namespace
+
+SDownloader::SDownloader(SDownloads* list) {
+  if (list) connect(this, &SDownloader::Report, list, &SDownloads::Update, Qt::QueuedConnection);
+  moveToThread(this);
+  start();
+}
+
+SDownloader::~SDownloader() {
+  Stop(true);
+  quit();
+  wait();
+}
+
+void SDownloader::run() {
+  nam = new QNetworkAccessManager;
+  nam->setAutoDeleteReplies(true);
+  nam->setTransferTimeout(30000);
+  exec();
+  delete nam;
+  nam = nullptr;
+}
+
+void SDownloader::Stop(bool wait) {
+  running = false;
+  QMetaObject::invokeMethod(
+      this, [this] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+  while (wait && busy) QThread::msleep(10);
+}
+
+double SDownloader::Progress() const {
+  return total > 0 ? double(file.pos()) / double(total) : 0;
+}
+
+void SDownloader::Idle(double progress, int code, int sub) {
+  file.close();
+  busy = false;
+  emit Report(id, progress, code, sub);
+}
+
+void SDownloader::Start(int row, const QString& a, const QString& path, qint64 size) {
+  id = row;
+  result = -1;
+  address = a;
+  redirects = restarts = 0;
+  total = size;
+  // Refused before the file is made: the cache cannot address it, so it is never fetched.
+  if (total > Largest) {
+    Idle(0, Size, int(total / kMiB));
+    return;
+  }
+  file.setFileName(path);
+  // Unbuffered: a full disk must show in the write of the chunk, not in a later flush.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    Idle(0, Open, int(file.error()));
+    return;
+  }
+  const qint64 present = file.size();
+  if (present >= total) {
+    Idle(1.0, 0, 0);
+    return;
+  }
+  if (!file.seek(present)) {
+    const int error = int(file.error());
+    Idle(Progress(), Open, error);
+    return;
+  }
+  const QStorageInfo volume(path);
+  if (volume.isValid() && volume.bytesAvailable() < total - present) {
+    Idle(Progress(), Space, 0);
+    return;
+  }
+  emit Report(id, Progress(), 0, 0);
+  Download(3, 0, 0);
+}
+
+void SDownloader::Download(int format, int host, int attempt) {
+  if (!running) {
+    Idle(Progress(), result, 0);
+    return;
+  }
+  const QString url = QString(address).arg(attempt % 2 ? "s" : "").arg(host) +
+                      QString("?r=%1&f=%2&v=%3&bytes=%4")
+                          .arg(attempt)
+                          .arg(format)
+                          .arg(33)
+                          .arg(file.pos());
+  added = 0;
+  QNetworkReply* r = nam->get(QNetworkRequest(QUrl(url)));
+  reply = r;
+  connect(r, &QNetworkReply::readyRead, this, [this, r] { ReadyRead(r); });
+  connect(r, &QNetworkReply::finished, this,
+          [this, r, format, host, attempt] { Finished(r, format, host, attempt); });
+}
+
+void SDownloader::ReadyRead(QNetworkReply* r) {
+  if (!running || r->error() != QNetworkReply::NoError) return;
+  if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
+  const QByteArray data = r->readAll();
+  if (data.isEmpty()) return;
+  if (file.write(data) != data.size()) {
+    result = Write;
+    fileError = int(file.error());
+    r->abort();
+    return;
+  }
+  added += data.size();
+  redirects = 0;
+  emit Report(id, Progress(), 0, 0);
+}
+
+bool SDownloader::Wait() {
+  for (int i = 0; i < steps && running; ++i) QThread::msleep(100);
+  return running;
+}
+
+void SDownloader::Finished(QNetworkReply* r, int format, int host, int attempt) {
+  if (reply == r) reply = nullptr;
+  const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool failed = r->error() != QNetworkReply::NoError || status >= 300;
+  if (failed && running && result != Write) {
+    if (status >= 300 && status <= 399) {
+      // A host that keeps sending the request elsewhere is waited for like a failing one.
+      if (++redirects <= kRedirects || Wait()) {
+        Download(format, status - 300, 0);
+        return;
+      }
+    } else if (status < 300) {
+      if (Wait()) {
+        Download(format, host, attempt + 1);
+        return;
+      }
+    } else if (status == 400) {
+      if (restarts++ < kRestarts && file.resize(0) && file.seek(0)) {
+        Download(0, 0, 0);
+        return;
+      }
+      result = 400;
+    } else {
+      result = status;
+    }
+  } else if (!failed && running && added == 0 && file.pos() < total) {
+    // An answer that brought nothing would be asked again at once, and again: wait first.
+    if (Wait()) {
+      Download(format, host, attempt + 1);
+      return;
+    }
+  }
+  const int sub = result == Write ? fileError : int(file.error());
+  Idle(Progress(), result, result > 0 && result <= Write ? sub : 0);
+}

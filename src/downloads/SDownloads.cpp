@@ -1,0 +1,327 @@
+#include "SDownloads.h"
+
+#include "BuildConfig.h"
+#include "app/Configs.h"
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "downloads/SDownloader.h"
+#include "downloads/WDownload.h"
+#include "playback/MediaItem.h"
+#include "window/BButton.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace {
+
+QLabel* Notice(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::RichText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  label->setContentsMargins(15, 15, 15, 15);
+  label->setStyleSheet("background: #402; border-top: 1px solid #102;");
+  return label;
+}
+
+// The course folder of a row; empty when the course is gone.
+QString Folder(QSqlQuery& q, const QByteArray& lid, const QByteArray& cid, QByteArray* key) {
+  q.prepare(
+      "SELECT c.path, l.key FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
+      "WHERE c.lid=? AND c.cid=?");
+  q.addBindValue(lid);
+  q.addBindValue(cid);
+  if (!q.exec() || !q.next()) return {};
+  if (key) *key = q.value(1).toByteArray();
+  return q.value(0).toString();
+}
+
+QString File(const QByteArray& mid, bool low) {
+  MediaItem item;
+  item.id = mid;
+  return MediaItem::File(item.Name(low));
+}
+
+}  // namespace
+
+SDownloads::SDownloads() {
+  title->setText(tr("Download List"));
+  resetButton = new BButton("refresh", tr("Reset Errors"), 18, 30);
+  pauseButton = new BButton("pause", tr("Pause/Download"), 18, 30);
+  helpButton = new BButton("help", tr("Downloads Help"), 18, 30);
+  resetButton->hide();
+  for (BButton* b : {resetButton, pauseButton, helpButton}) rowLayout->addWidget(b);
+  connect(resetButton, &QPushButton::clicked, this, &SDownloads::Reset);
+  connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused, {}); });
+  connect(helpButton, &QPushButton::clicked, this, [] {
+    QDesktopServices::openUrl(QUrl("https://" + domain + "/player/help/downloads"));
+  });
+
+  auto* body = new QVBoxLayout(content);
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  contentLayout = body;
+  offNotice = Notice(tr("Downloads Off."));
+  emptyNotice = Notice(tr("Downloads Empty."));
+  body->addWidget(offNotice);
+  body->addWidget(emptyNotice);
+  auto* facts = new QWidget;
+  auto* factsLayout = new QVBoxLayout(facts);
+  factsLayout->setContentsMargins(15, 10, 15, 0);
+  factsLayout->setSpacing(2);
+  opensNotice = new QLabel;
+  opensNotice->setObjectName("desc");
+  opensNotice->hide();
+  leftNotice = new QLabel;
+  leftNotice->setObjectName("desc");
+  leftNotice->hide();
+  factsLayout->addWidget(opensNotice);
+  factsLayout->addWidget(leftNotice);
+  body->addWidget(facts);
+  auto* frame = new QVBoxLayout;
+  frame->setContentsMargins(15, 15, 15, 15);
+  frame->setSpacing(0);
+  auto* holder = new QWidget;
+  list = new QVBoxLayout(holder);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(15);
+  frame->addWidget(holder);
+  frame->addStretch();
+  body->addLayout(frame);
+
+  query.exec("SELECT * FROM downloads ORDER BY id");
+  while (query.next())
+    Append(new WDownload(this, query.value("id").toInt(), query.value("lid").toByteArray(),
+                         query.value("cid").toByteArray(), query.value("mid").toByteArray(),
+                         query.value("low").toInt() != 0, query.value("size").toLongLong(),
+                         query.value("name").toString()));
+  emptyNotice->setVisible(rows.isEmpty());
+  Left();
+
+  worker = new SDownloader(this);
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::VeryCoarseTimer);
+  connect(&timer, &QTimer::timeout, this, &SDownloads::Schedule);
+}
+
+SDownloads::~SDownloads() {
+  delete worker;
+}
+
+qint64 SDownloads::Msecs() const {
+  return night.clock().toMSecsSinceEpoch();
+}
+
+void SDownloads::Append(WDownload* row) {
+  const QString folder = Folder(query, row->lid, row->cid, nullptr);
+  if (QDir::isAbsolutePath(folder))
+    row->have = qMin(row->size, QFileInfo(QDir(folder).absoluteFilePath(File(row->mid, row->low))).size());
+  if (row->size > 0 && row->have > 0) row->Percent(double(row->have) / double(row->size));
+  rows.append(row);
+  list->addWidget(row);
+}
+
+bool SDownloads::Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid,
+                     bool low, qint64 size, const QString& name) {
+  query.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)");
+  query.addBindValue(lid);
+  query.addBindValue(cid);
+  query.addBindValue(mid);
+  query.addBindValue(low ? 1 : 0);
+  query.addBindValue(size);
+  query.addBindValue(name);
+  // A file already listed fails the unique index and adds nothing.
+  if (!query.exec()) return false;
+  const int id = query.lastInsertId().toInt();
+  Append(new WDownload(this, id, lid, cid, mid, low, size, name));
+  emptyNotice->hide();
+  Left();
+  return true;
+}
+
+int SDownloads::Add(const QByteArray& lid, const QByteArray& cid,
+                    const QVector<Batch::File>& files) {
+  int added = 0;
+  for (const Batch::File& f : files) added += Add(lid, cid, f.mid, f.low, f.size, f.name);
+  Next();
+  return added;
+}
+
+bool SDownloads::AddCourse(const QByteArray& lid, const QByteArray& cid) {
+  query.prepare("SELECT path, data FROM courses WHERE lid=? AND cid=?");
+  query.addBindValue(lid);
+  query.addBindValue(cid);
+  if (!query.exec() || !query.next()) return false;
+  const QString path = query.value(0).toString();
+  const QJsonDocument data = QJsonDocument::fromJson(query.value(1).toByteArray());
+  if (!data.isArray()) return false;
+  Add(lid, cid, Batch::Course(data.array(), CONFS->vlow, QDir(path)));
+  return true;
+}
+
+void SDownloads::Synced(const QByteArray& lid, const QByteArray& cid) {
+  if (waitLid.isEmpty()) return;
+  const bool mine = lid == waitLid && cid == waitCid;
+  waitLid.clear();
+  waitCid.clear();
+  if (mine && !AddCourse(lid, cid))
+    (new WDialog(this))->Message(tr("Course Unsynced."), true);
+}
+
+WDownload* SDownloads::Row(int id) const {
+  for (WDownload* r : rows)
+    if (r->id == id) return r;
+  return nullptr;
+}
+
+void SDownloads::Set(int f, int t) {
+  offNotice->setVisible(f == -1);
+  pauseButton->setVisible(f != -1);
+  from = f;
+  till = t;
+  night.from = f;
+  night.till = t;
+  inWindow = false;
+  timer.stop();
+  if (f != -1) {
+    Schedule();
+  } else {
+    opensNotice->hide();
+    worker->Stop(false);
+  }
+}
+
+void SDownloads::Schedule() {
+  if (from == -1) return;
+  const NightWindow::State s = night.Check();
+  inWindow = s.inside;
+  timer.start(int(s.delay));
+  Opens(s);
+  Pause(paused, {});
+}
+
+void SDownloads::Opens(const NightWindow::State& s) {
+  opensNotice->setVisible(!s.inside);
+  opensNotice->setText(tr("Downloads Start %1.").arg(s.opens.toString("HH:mm")));
+}
+
+void SDownloads::Pause(bool pause, const QByteArray& mid) {
+  paused = pause;
+  if (paused || !inWindow)
+    worker->Stop(current && !mid.isEmpty() && current->mid == mid);
+  else
+    Next();
+  if (inWindow)
+    pauseButton->setIcon(paused ? playOnIcon : pauseOnIcon);
+  else
+    pauseButton->setIcon(paused ? playIcon : pauseIcon);
+}
+
+void SDownloads::Next() {
+  if (paused || !inWindow || worker->busy || rows.isEmpty()) return;
+  for (WDownload* row : rows) {
+    if (row->code > 0) continue;
+    QByteArray key;
+    const QString folder = Folder(query, row->lid, row->cid, &key);
+    // Without a course, or with a folder that is not absolute, the file would land in the
+    // working directory.
+    if (!QDir::isAbsolutePath(folder)) {
+      row->Fail(SDownloader::Nowhere, 0);
+      resetButton->show();
+      Left();
+      continue;
+    }
+    current = row;
+    const QString name = File(row->mid, row->low);
+    const QString path = QDir(folder).absoluteFilePath(name);
+    const QString address = QStringLiteral("http%1://dl%2." ORVANE_CONTENT_DOMAIN "/") +
+                            row->lid.toHex() + "/" +
+                            QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex() + "/" +
+                            row->cid.toHex() + "/" + name;
+    worker->busy = true;
+    worker->running = true;
+    const int id = row->id;
+    const qint64 size = row->size;
+    SDownloader* w = worker;
+    QMetaObject::invokeMethod(
+        w, [w, id, address, path, size] { w->Start(id, address, path, size); },
+        Qt::QueuedConnection);
+    rate.Begin(Msecs(), row->have);
+    row->Pause(false);
+    return;
+  }
+}
+
+void SDownloads::Update(int id, double progress, int code, int sub) {
+  WDownload* row = Row(id);
+  if (!row) {
+    Next();
+    return;
+  }
+  // The end of an earlier transfer of a row that has been taken up again since: busy was
+  // cleared before that report was posted, so only a newer start can have set it.
+  if (code != 0 && progress < 1 && row == current && worker->busy) return;
+  if (progress < 1) {
+    row->Percent(progress);
+    row->have = qint64(progress * double(row->size));
+    if (code == 0 && row == current && worker->busy) {
+      rate.Add(Msecs(), row->have);
+      const qint64 speed = rate.Speed();
+      const qint64 left = rate.Left(row->size);
+      row->Detail(speed > 0 ? tr("Download Rate %1 %2.")
+                                  .arg(Rate::Size(speed))
+                                  .arg(left >= 0 ? Rate::Time(left) : QString())
+                            : QString());
+    }
+    if (code != 0) row->Fail(code, sub);
+    Left();
+  }
+  if (progress >= 1)
+    Delete(row);
+  else if (code != 0)
+    Next();
+  if (code > 0) resetButton->show();
+}
+
+void SDownloads::Delete(WDownload* row) {
+  query.prepare("DELETE FROM downloads WHERE id=?");
+  query.addBindValue(row->id);
+  query.exec();
+  row->hide();
+  rows.removeOne(row);
+  list->removeWidget(row);
+  row->deleteLater();
+  emptyNotice->setVisible(rows.isEmpty());
+  Left();
+  if (row == current) {
+    current = nullptr;
+    if (worker->busy) {
+      worker->Stop(false);
+      return;
+    }
+  }
+  Next();
+}
+
+void SDownloads::Reset() {
+  for (WDownload* row : rows) row->Clear();
+  resetButton->hide();
+  Left();
+  Next();
+}
+
+void SDownloads::Left() {
+  qint64 left = 0;
+  for (WDownload* row : rows)
+    if (row->code <= 0) left += qMax<qint64>(0, row->size - row->have);
+  leftNotice->setVisible(left > 0);
+  leftNotice->setText(tr("Downloads Left %1.").arg(Rate::Size(left)));
+}

@@ -1,0 +1,103 @@
+#include "WDownload.h"
+
+#include "downloads/SDownloader.h"
+#include "downloads/SDownloads.h"
+#include "window/BButton.h"
+#include "window/Tip.h"
+#include "window/WLoad.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByteArray& cid,
+                     const QByteArray& mid, bool low, qint64 size, const QString& name)
+    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid), name(name), list(list) {
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(0);
+  remove = new BButton("close", tr("Delete"), 10, 14);
+  label = new QLabel;
+  label->setObjectName("name");
+  label->setTextFormat(Qt::PlainText);
+  label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 200));
+  label->setToolTip(::Tip(name));
+  status = new QLabel;
+  status->setObjectName("size");
+  line->addWidget(remove);
+  line->addSpacing(5);
+  line->addWidget(label);
+  line->addStretch();
+  line->addWidget(status);
+  rows->addLayout(line);
+  detail = new QLabel;
+  detail->setObjectName("time");
+  detail->setContentsMargins(19, 0, 0, 0);
+  detail->hide();
+  rows->addWidget(detail);
+  connect(remove, &QPushButton::clicked, this, [this] { this->list->Delete(this); });
+}
+
+void WDownload::Pause(bool stopped) {
+  if (error) error->hide();
+  if (!ring) {
+    ring = new WLoad(this, 14, 3, 0, &colour);
+    static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout())->addWidget(ring);
+  }
+  if (stopped) {
+    ring->Show(1);
+    Detail({});
+  } else {
+    ring->Show(0);
+  }
+}
+
+void WDownload::Fail(int c, int sub) {
+  if (ring) ring->Show(1);
+  Detail({});
+  code = c;
+  if (c <= 0) return;
+  if (!error) {
+    error = new QLabel;
+    error->setPixmap(QIcon(":/img/error.svg").pixmap(16, 16));
+    error->setContentsMargins(0, 0, 0, 2);
+    auto* line = static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout());
+    line->insertWidget(line->indexOf(status) + 1, error);
+  }
+  error->setToolTip(Tip(c, sub));
+  error->show();
+}
+
+void WDownload::Clear() {
+  code = 0;
+  if (error) error->hide();
+}
+
+void WDownload::Percent(double progress) {
+  status->setText(QString::number(int(progress * 100)) + "%");
+}
+
+void WDownload::Detail(const QString& text) {
+  detail->setText(text);
+  detail->setVisible(!text.isEmpty());
+}
+
+QString WDownload::Tip(int c, int sub) {
+  switch (c) {
+    case SDownloader::Space:
+      return tr("File Space.");
+    case SDownloader::Open:
+      return tr("File Open %1.").arg(sub);
+    case SDownloader::Write:
+      return tr("File Write %1.").arg(sub);
+    case SDownloader::Nowhere:
+      return tr("File Nowhere.");
+    case SDownloader::Size:
+      return tr("File Size %1.").arg(sub);
+    default:
+      return {};
+  }
+}

@@ -1,0 +1,275 @@
+#include "SSettings.h"
+
+#include "app/Configs.h"
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "downloads/SDownloads.h"
+#include "settings/AudioOutputs.h"
+#include "settings/NightHours.h"
+#include "window/BButton.h"
+#include "window/MError.h"
+#include "window/WSlider.h"
+#include "window/Win.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QUrl>
+
+namespace {
+
+const QString kDefaultDevice = QStringLiteral("Default Output Device");
+const QStringList kSamples = {"Auto", "Float", "Int16", "Int32", "UInt8"};
+const QStringList kRates = {"Auto",  "48000", "44100", "32000", "24000",
+                            "22050", "16000", "12000", "11025", "8000"};
+
+}  // namespace
+
+SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
+  title->setText(tr("Settings"));
+  help = new BButton("help", tr("Settings Help"), 18, 30);
+  rowLayout->addWidget(help);
+  connect(help, &QPushButton::clicked, this,
+          [] { QDesktopServices::openUrl(MError::Help("setting")); });
+
+  form = new QFormLayout(content);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setContentsMargins(15, 15, 15, 15);
+  form->setHorizontalSpacing(15);
+  form->setVerticalSpacing(10);
+  form->setLabelAlignment(Qt::AlignLeft);
+
+  Section(tr("General Settings"));
+  language = Combo(Main::kLanguages.split('&'));
+  language->setCurrentIndex(language->findText(CONFS->plang));
+  form->addRow(tr("Language"), language);
+  pcont = Check(tr("Continue Playback"), CONFS->pcont);
+  ppause = Check(tr("Pause on Focus Lost"), CONFS->ppause);
+
+  Section(tr("Night Download"));
+  QStringList hours{tr("Off")};
+  for (int h = 0; h < 24; ++h) hours << QString::number(h);
+  from = Combo(hours);
+  form->addRow(tr("From"), from);
+  till = Combo({tr("Off")});
+  form->addRow(tr("Till"), till);
+  Note(tr("Dl Warn."));
+
+  Section(tr("Network Settings"));
+  buffer = new QLabel;
+  // Fixed, so the slider keeps its place while the label changes; 70 is too narrow for the
+  // longest text in this font.
+  buffer->ensurePolished();
+  buffer->setFixedWidth(
+      qMax(70, buffer->fontMetrics().horizontalAdvance(tr("Buffer") + " 100MB") + 1));
+  // A stored 100 is beyond the slider's end: the label tells the truth until the user moves it.
+  Buffer(CONFS->pcache);
+  pcache = new WSlider(1, 99, CONFS->pcache);
+  pcache->setLayoutDirection(Qt::LeftToRight);
+  form->addRow(buffer, pcache);
+  vlow = Check(tr("Download Low Complexity File"), CONFS->vlow);
+  Note(tr("Next Playback."));
+
+  Section(tr("Video Settings"));
+  vgpu = Check(tr("Render Video Using GPU"), CONFS->vgpu);
+  auto* group = new QGroupBox;
+  group->setFlat(true);
+  auto* radios = new QHBoxLayout(group);
+  radios->setContentsMargins(0, 0, 0, 0);
+  radios->setSpacing(25);
+  const QString names[3] = {tr("High"), tr("Medium"), tr("Low")};
+  for (int i = 0; i < 3; ++i) {
+    quality[i] = new QRadioButton(names[i]);
+    quality[i]->setChecked(CONFS->vquality == i + 1);
+    radios->addWidget(quality[i]);
+  }
+  radios->addStretch();
+  form->addRow(tr("Quality"), group);
+  Note(tr("Next Course."));
+
+  Section(tr("Audio Settings"));
+  device = Combo(QStringList{kDefaultDevice} + AudioOutputs::Names());
+  // A device that is gone plays on the default one (Decoder::Device): shown as such, not
+  // written.
+  device->setCurrentIndex(qMax(0, device->findText(CONFS->adevice)));
+  device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  device->setMinimumContentsLength(10);
+  form->addRow(tr("Device"), device);
+  sample = Combo(kSamples);
+  sample->setCurrentIndex(qMax(0, sample->findText(CONFS->asample)));
+  form->addRow(tr("Sample Type"), sample);
+  rate = Combo(kRates);
+  rate->setCurrentIndex(CONFS->arate ? qMax(0, rate->findText(QString::number(CONFS->arate))) : 0);
+  form->addRow(tr("Sample Rate"), rate);
+  amono = Check(tr("Mono Audio"), CONFS->amono != 0);
+  aamp = Check(tr("Amplify Audio"), CONFS->aamp != 0);
+  Note(tr("Next Playback."));
+
+  reset = new QPushButton(tr("Reset Database"));
+  reset->setObjectName("reset");
+  reset->setFlat(true);
+  reset->setCursor(Qt::PointingHandCursor);
+  form->addRow(reset);
+  form->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+  // The list's window from start-up on; the handlers below come after every initial value.
+  from->setCurrentIndex(NightHours::From(CONFS->dlfrom) + 1);
+  Night(NightHours::From(CONFS->dlfrom), true);
+
+  connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
+  auto flag = [this](QCheckBox* box, bool Configs::*field, const char* key) {
+    connect(box, &QCheckBox::toggled, this, [field, key](bool on) {
+      CONFS->*field = on;
+      CONFS->Update(key, int(on));
+    });
+  };
+  auto number = [this](QCheckBox* box, int Configs::*field, const char* key) {
+    connect(box, &QCheckBox::toggled, this, [field, key](bool on) {
+      CONFS->*field = int(on);
+      CONFS->Update(key, int(on));
+    });
+  };
+  flag(pcont, &Configs::pcont, "pcont");
+  flag(ppause, &Configs::ppause, "ppause");
+  flag(vlow, &Configs::vlow, "vlow");
+  flag(vgpu, &Configs::vgpu, "vgpu");
+  number(amono, &Configs::amono, "amono");
+  number(aamp, &Configs::aamp, "aamp");
+  connect(from, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    CONFS->dlfrom = index - 1;
+    CONFS->Update("dlfrom", CONFS->dlfrom);
+    Night(CONFS->dlfrom, false);
+  });
+  connect(till, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    CONFS->DlTill(start + 1 + index);
+    this->downloads->Set(start, CONFS->dltill);
+  });
+  // Moved only by a drag of the left button (a press jumps there first): the wheel scrolls the
+  // page instead, so every change ends in a release.
+  pcache->installEventFilter(this);
+  connect(pcache, &QSlider::valueChanged, this, &SSettings::Buffer);
+  connect(pcache, &QSlider::sliderReleased, this, [this] {
+    if (pcache->value() == CONFS->pcache) return;
+    CONFS->pcache = pcache->value();
+    CONFS->Update("pcache", CONFS->pcache);
+  });
+  for (int i = 0; i < 3; ++i)
+    connect(quality[i], &QRadioButton::clicked, this, [i] { CONFS->Quality(i + 1); });
+  connect(device, &QComboBox::currentTextChanged, this, [](const QString& text) {
+    CONFS->adevice = text;
+    CONFS->Update("adevice", text);
+  });
+  connect(sample, &QComboBox::currentTextChanged, this, [](const QString& text) {
+    CONFS->asample = text;
+    CONFS->Update("asample", text);
+  });
+  connect(rate, &QComboBox::currentTextChanged, this, [](const QString& text) {
+    CONFS->arate = text.toInt();  // "Auto" is 0
+    CONFS->Update("arate", CONFS->arate);
+  });
+  connect(reset, &QPushButton::clicked, this, [this] {
+    (new WDialog(this))
+        ->Button(tr("Cancel"), nullptr)
+        ->Button("Reset DB", [this] { Reset(); })
+        ->Message(tr("Reset Database?"), true);
+  });
+}
+
+void SSettings::Section(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setObjectName("sect");
+  label->setContentsMargins(0, first ? 0 : 15, 0, 5);
+  first = false;
+  form->addRow(label);
+}
+
+QLabel* SSettings::Note(const QString& text) {
+  auto* label = new QLabel("<div>" + text + "</div>");
+  label->setWordWrap(true);
+  form->addRow(label);
+  return label;
+}
+
+QComboBox* SSettings::Combo(const QStringList& items) {
+  auto* box = new QComboBox;
+  box->addItems(items);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  box->setLayoutDirection(Qt::LeftToRight);
+  return box;
+}
+
+QCheckBox* SSettings::Check(const QString& text, bool on) {
+  auto* box = new QCheckBox(text);
+  box->setChecked(on);
+  form->addRow(box);
+  return box;
+}
+
+void SSettings::Night(int hour, bool initial) {
+  till->setEnabled(hour != -1);
+  start = hour;
+  if (hour == -1) return downloads->Set(-1, CONFS->dltill);
+  const QSignalBlocker block(till);
+  till->clear();
+  for (int h = hour + 1; h <= 24; ++h) till->addItem(QString::number(h));
+  const int end = NightHours::Till(hour, CONFS->dltill);
+  if (!initial || end != CONFS->dltill) CONFS->DlTill(end);
+  till->setCurrentIndex(end - hour - 1);
+  downloads->Set(hour, end);
+}
+
+bool SSettings::eventFilter(QObject* o, QEvent* e) {
+  if (o != pcache || e->type() != QEvent::Wheel) return WPane::eventFilter(o, e);
+  e->ignore();
+  return true;
+}
+
+void SSettings::Buffer(int megabytes) {
+  buffer->setText(tr("Buffer") + " " + QString::number(megabytes) + "MB");
+}
+
+void SSettings::Language(const QString& lang) {
+  CONFS->Lang(lang);
+  (new WDialog(this))
+      ->Button(tr("Later"), nullptr)
+      ->Button(tr("Restart"), [this] { Restart(); })
+      ->Message(tr("Language Change Restart."), true);
+}
+
+bool SSettings::Leave() {
+  auto* win = qobject_cast<Win*>(window());
+  if (!win) return true;
+  if (win->ExamActive()) return false;
+  win->Stop(true, false);
+  return true;
+}
+
+void SSettings::Restart() {
+  if (!Leave()) return;
+  // The new instance reads the settings as it starts, which may be before this one's close
+  // has stored the speed and the volume.
+  CONFS->Update("prate", CONFS->prate);
+  CONFS->Update("pgain", CONFS->pgain);
+  if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}))
+    return Failed(tr("Restart Failed."));
+  // The normal close: it stores what it always stores and ends the event loop.
+  window()->close();
+}
+
+void SSettings::Reset() {
+  if (!Leave()) return;
+  if (!CONFS->Reset()) Failed(tr("Reset Failed."));
+}
+
+void SSettings::Failed(const QString& message) {
+  (new WDialog(this))->Button(WDialog::tr("Close"), nullptr)->Message(message, true);
+}
