@@ -12,6 +12,7 @@
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WSide.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/Win.h"
 
