@@ -24,7 +24,10 @@ bool Instance::Hand(const QString& link, int timeoutMs) {
   socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return false;
   socket.write(link.toUtf8().left(kMaxMessage) + '\n');
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  // A write that went out at once leaves nothing to wait for, and the wait then says false.
+  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(timeoutMs)) {
+  }
+  if (socket.bytesToWrite() > 0) return false;
   // The running player closes once it has read the line.
   socket.waitForDisconnected(timeoutMs);
   return true;

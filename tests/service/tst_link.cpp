@@ -234,7 +234,8 @@ private slots:
     QVERIFY(second.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(links.count(), 1, 20000);
     QCOMPARE(links[0][0].toString(), QString("orvane:GEO-42"));
-    QVERIFY(second.waitForFinished(20000));
+    // Finished already, as a rule: waitForFinished would then say false.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
   }
