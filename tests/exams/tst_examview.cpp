@@ -14,6 +14,7 @@
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WSide.h"
+#include "settings/SSettings.h"
 #include "window/MError.h"
 #include "window/MText.h"
 #include "window/WMain.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -505,13 +507,15 @@ private slots:
     QVERIFY(win->main->text->isVisible());
   }
 
-  // During an attempt another content, closing the window and the course view's back button
-  // each tell the user and change nothing.
+  // During an attempt another content, closing the window, the course view's back button and
+  // the settings page's restart and reset each tell the user and change nothing.
   void active_data() {
     QTest::addColumn<int>("what");
     QTest::newRow("another content") << 0;
     QTest::newRow("closing the window") << 1;
     QTest::newRow("back to the course list") << 2;
+    QTest::newRow("restart for a new language") << 3;
+    QTest::newRow("reset of the database") << 4;
   }
   void active() {
     QFETCH(int, what);
@@ -521,6 +525,8 @@ private slots:
     if (what == 0) win->Start(Row(kText));
     if (what == 1) win->close();
     if (what == 2) win->side->Close();
+    if (what == 3) win->side->settings->Restart();
+    if (what == 4) win->side->settings->Reset();
     const QList<WDialog*> dialogs = Dialogs();
     QCOMPARE(dialogs.size(), 1);
     QVERIFY(qobject_cast<QLabel*>(dialogs[0]->body)->text().contains(Win::tr("Exam Active.")));
@@ -533,6 +539,7 @@ private slots:
     QVERIFY(View()->box->isVisible());
     QVERIFY(win->isVisible());
     QVERIFY(win->course);
+    QVERIFY(QFile::exists(Paths::Database()));
   }
 
   // An update notice during an attempt waits, without a message, for the attempt's end.
