@@ -97,12 +97,13 @@ SDownloads::SDownloads() {
   frame->addStretch();
   body->addLayout(frame);
 
-  query.exec("SELECT * FROM downloads ORDER BY id");
-  while (query.next())
-    Append(new WDownload(this, query.value("id").toInt(), query.value("lid").toByteArray(),
-                         query.value("cid").toByteArray(), query.value("mid").toByteArray(),
-                         query.value("low").toInt() != 0, query.value("size").toLongLong(),
-                         query.value("name").toString()));
+  // Its own statement: appending a row looks up the row's course on `query`.
+  QSqlQuery load("SELECT * FROM downloads ORDER BY id");
+  while (load.next())
+    Append(new WDownload(this, load.value("id").toInt(), load.value("lid").toByteArray(),
+                         load.value("cid").toByteArray(), load.value("mid").toByteArray(),
+                         load.value("low").toInt() != 0, load.value("size").toLongLong(),
+                         load.value("name").toString()));
   emptyNotice->setVisible(rows.isEmpty());
   Left();
 
