@@ -184,6 +184,10 @@ WDownload* SDownloads::Row(int id) const {
 }
 
 void SDownloads::Set(int f, int t) {
+  // A stored hour out of range turns the schedule off rather than arming a timer on a time
+  // that does not exist.
+  if (f < 0 || f > 23) f = -1;
+  t = qBound(f + 1, t, 24);
   offNotice->setVisible(f == -1);
   pauseButton->setVisible(f != -1);
   from = f;

@@ -1,9 +1,11 @@
 // The download list page over a clock the test sets, with its worker fetching from the service
 // stand-in: the window, rows leaving and failing, deleting, stale reports, pausing for
 // playback, and whole courses.
+#include "support/Desktop.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
+#include "app/Main.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"
@@ -12,6 +14,7 @@
 #include "window/WLoad.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -142,6 +145,26 @@ private slots:
     page->Set(2, 6);
     QVERIFY(page->offNotice->isHidden());
     QVERIFY(!page->pauseButton->isHidden());
+  }
+
+  // Hours a settings record may hold but the window cannot use.
+  void hoursOutOfRange() {
+    Add(kB);
+    page->Set(99, 100);
+    QVERIFY(!page->offNotice->isHidden());
+    QVERIFY(!page->timer.isActive());
+    page->Set(3, 2);
+    QCOMPARE(page->till, 4);
+    QVERIFY(page->timer.isActive());
+  }
+
+  void helpLink() {
+    Opener opener;
+    QDesktopServices::setUrlHandler("https", &opener, "Open");
+    domain = "orvane.test/en";
+    page->helpButton->click();
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(opener.urls, QStringList({"https://orvane.test/en/player/help/downloads"}));
   }
 
   // The window 2 to 6 seen at three moments: what runs, when the timer fires, what is said.
