@@ -8,6 +8,8 @@
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WMedia.h"
+#include "library/WSegHead.h"
+#include "downloads/WDownload.h"
 #include "library/WSide.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
@@ -200,6 +202,25 @@ private slots:
     QCOMPARE(q.value(4).toLongLong(), 1000);
     QCOMPARE(q.value(5).toString(), QString("Clip"));
     QVERIFY2(!q.next(), "the same file is listed once");
+    // The list shows it at once.
+    SDownloads* list = side->downloads;
+    QCOMPARE(list->rows.size(), 1);
+    QCOMPARE(list->rows[0]->name, QString("Clip"));
+    QVERIFY(list->emptyNotice->isHidden());
+
+    // The whole segment: what is listed already is not listed twice, and a row taken away
+    // comes back.
+    WSegHead* head = side->course->content->findChild<WSegHead*>();
+    QVERIFY(head);
+    QCOMPARE(Menu([&] { QTest::mouseClick(head, Qt::RightButton); },
+                  "Add Segment to Download List"),
+             QStringList({"Add Segment to Download List"}));
+    QCOMPARE(list->rows.size(), 1);
+    list->Delete(list->rows[0]);
+    QVERIFY(!list->emptyNotice->isHidden());
+    Menu([&] { QTest::mouseClick(head, Qt::RightButton); }, "Add Segment to Download List");
+    QCOMPARE(list->rows.size(), 1);
+    QCOMPARE(list->rows[0]->mid, QByteArray::fromHex("0123456789abcdef01234567"));
 
     const QString file = store.filePath("alpha/0123456789abcdef01234567.kivo");
     const QString low = store.filePath("alpha/0123456789abcdef01234567L.kivo");
