@@ -240,6 +240,26 @@ private slots:
     QVERIFY(!win->course);
   }
 
+  // A course never synchronised is opened (which synchronises it) before it is listed; here
+  // the service cannot be reached, so the user is told why nothing was added.
+  void courseNeverSynchronised() {
+    Exec("INSERT INTO courses (lid, cid, info, path, last) VALUES (?, ?, ?, ?, ?)",
+         {kLid, QByteArray::fromHex("04"), R"({"name":"Delta"})", store.filePath("delta"), 1});
+    side->Home();
+    const int before = side->downloads->rows.size();
+    Menu([&] { Row("delta")->Menu({5, 5}); }, "Add Course to Download List");
+    QTRY_VERIFY(Dialog());
+    QVERIFY(win->course);
+    QCOMPARE(win->cid, QByteArray::fromHex("04"));
+    QVERIFY(Message(Dialog()).contains("could not be fetched from the service"));
+    Dialog()->close();
+    QCOMPARE(side->downloads->rows.size(), before);
+    QVERIFY(side->downloads->waitLid.isEmpty());
+    side->course->back->click();
+    Exec("DELETE FROM courses WHERE cid = ?", {QByteArray::fromHex("04")});
+    side->Home();
+  }
+
   void menuAddresses() {
     Opener opener;
     QDesktopServices::setUrlHandler("https", &opener, "Open");
