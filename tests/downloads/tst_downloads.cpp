@@ -10,6 +10,7 @@
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
+#include "library/Format.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
 
@@ -286,7 +287,7 @@ private slots:
     now = now.addSecs(1);
     page->Update(b->id, 0.2, 0, 0);
     QVERIFY(!b->detail->isHidden());
-    QCOMPARE(b->detail->text(), QString("Download Rate 1 KB 0:04."));
+    QCOMPARE(b->detail->text(), Format::Mark(true) + "Download Rate 1 KB 0:04.");
     QCOMPARE(b->status->text(), QString("20%"));
     // The end of an earlier transfer of the row being fetched again.
     page->Update(b->id, 0.3, -1, 0);
