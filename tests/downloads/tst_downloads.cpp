@@ -400,10 +400,12 @@ private slots:
     QVERIFY(done.open(QIODevice::WriteOnly));
     done.write(media[kA]);
     done.close();
-    Add(kB);
     Exec("UPDATE courses SET data = ?", {QJsonDocument(items).toJson()});
     QVERIFY(page->AddCourse(kLid, kCid));
-    QCOMPARE(Names(), QStringList({"file b2", "c"}));
+    QCOMPARE(Names(), QStringList({"c", "b"}));
+    // Again: everything is listed already.
+    QVERIFY(page->AddCourse(kLid, kCid));
+    QCOMPARE(Names(), QStringList({"c", "b"}));
     QCOMPARE(Count("SELECT COUNT(*) FROM downloads"), 2);
   }
 
