@@ -33,8 +33,7 @@ void WSide::Init() {
 
   downloads = new SDownloads;
   layout->addWidget(downloads);
-  // The settings page hands the window over at start-up once it exists; until then the stored
-  // one applies.
+  // The stored window applies from the start.
   downloads->Set(CONFS->dlfrom, CONFS->dltill);
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
