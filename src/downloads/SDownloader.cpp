@@ -114,13 +114,20 @@ void SDownloader::ReadyRead(QNetworkReply* r) {
   if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
   const QByteArray data = r->readAll();
   if (data.isEmpty()) return;
-  if (file.write(data) != data.size()) {
+  // A short write says nothing of why; writing on until the write fails names the error.
+  qint64 done = 0;
+  while (done < data.size()) {
+    const qint64 n = file.write(data.constData() + done, data.size() - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  added += done;
+  if (done < data.size()) {
     result = Write;
     fileError = int(file.error());
     r->abort();
     return;
   }
-  added += data.size();
   redirects = 0;
   emit Report(id, Progress(), 0, 0);
 }

@@ -97,12 +97,13 @@ SDownloads::SDownloads() {
   frame->addStretch();
   body->addLayout(frame);
 
-  query.exec("SELECT * FROM downloads ORDER BY id");
-  while (query.next())
-    Append(new WDownload(this, query.value("id").toInt(), query.value("lid").toByteArray(),
-                         query.value("cid").toByteArray(), query.value("mid").toByteArray(),
-                         query.value("low").toInt() != 0, query.value("size").toLongLong(),
-                         query.value("name").toString()));
+  // Its own statement: appending a row looks up the row's course on `query`.
+  QSqlQuery load("SELECT * FROM downloads ORDER BY id");
+  while (load.next())
+    Append(new WDownload(this, load.value("id").toInt(), load.value("lid").toByteArray(),
+                         load.value("cid").toByteArray(), load.value("mid").toByteArray(),
+                         load.value("low").toInt() != 0, load.value("size").toLongLong(),
+                         load.value("name").toString()));
   emptyNotice->setVisible(rows.isEmpty());
   Left();
 
@@ -183,6 +184,10 @@ WDownload* SDownloads::Row(int id) const {
 }
 
 void SDownloads::Set(int f, int t) {
+  // A stored hour out of range turns the schedule off rather than arming a timer on a time
+  // that does not exist.
+  if (f < 0 || f > 23) f = -1;
+  t = qBound(f + 1, t, 24);
   offNotice->setVisible(f == -1);
   pauseButton->setVisible(f != -1);
   from = f;

@@ -1,7 +1,9 @@
 #include "WDownload.h"
 
+#include "app/Configs.h"
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"
+#include "library/Format.h"
 #include "window/BButton.h"
 #include "window/Tip.h"
 #include "window/WLoad.h"
@@ -35,7 +37,11 @@ WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByt
   rows->addLayout(line);
   detail = new QLabel;
   detail->setObjectName("time");
-  detail->setContentsMargins(19, 0, 0, 0);
+  // Under the name, past the delete button, on the side the panel reads from.
+  if (CONFS->ltr)
+    detail->setContentsMargins(19, 0, 0, 0);
+  else
+    detail->setContentsMargins(0, 0, 19, 0);
   detail->hide();
   rows->addWidget(detail);
   connect(remove, &QPushButton::clicked, this, [this] { this->list->Delete(this); });
@@ -81,7 +87,8 @@ void WDownload::Percent(double progress) {
 }
 
 void WDownload::Detail(const QString& text) {
-  detail->setText(text);
+  // The figures lead the line; the mark keeps it reading the panel's way.
+  detail->setText(text.isEmpty() ? text : Format::Mark(CONFS->ltr) + text);
   detail->setVisible(!text.isEmpty());
 }
 

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QVariant>
 

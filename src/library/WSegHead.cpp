@@ -11,10 +11,10 @@
 #include "window/Tip.h"
 #include "window/Win.h"
 
+#include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QGestureEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>

@@ -177,6 +177,16 @@ private slots:
     QVERIFY(!win->decoder->player->running);
   }
 
+  // A media that starts pauses the download list for its file; its stop resumes the list.
+  void pausesTheDownloadList() {
+    SDownloads* list = win->side->downloads;
+    QVERIFY(!list->paused);
+    Play(Media("av.kivo"));
+    QVERIFY(list->paused);
+    win->Stop(false, false);
+    QVERIFY(!list->paused);
+  }
+
   void resume_data() {
     QTest::addColumn<bool>("pcont");
     QTest::addColumn<int>("stored");

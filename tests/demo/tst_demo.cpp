@@ -60,6 +60,7 @@ private slots:
   void initTestCase();
   void cleanupTestCase();
   void library();
+  void night();
   void description();
   void pictures();
   void media();
@@ -195,6 +196,29 @@ void TestDemo::library() {
   const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   QCOMPARE(QFileInfo(dir.filePath("data/kv5.db")).permissions() & others, QFile::Permissions());
+}
+
+// The night window opened over the present hour, so that the list fetches at once.
+void TestDemo::night() {
+  const int before = QTime::currentTime().hour();
+  const QString error = Demo({"night", dir.filePath("data")});
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  const int after = QTime::currentTime().hour();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "library");
+    db.setDatabaseName(dir.filePath("data/kv5.db"));
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("SELECT key, val FROM configs WHERE key IN ('dlfrom', 'dltill') ORDER BY key"));
+    QVERIFY(q.next());
+    const int from = q.value(1).toInt();
+    QVERIFY2(from == before || from == after, qPrintable(q.value(1).toString()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 24);
+  }
+  QSqlDatabase::removeDatabase("library");
+  // A folder without a library is refused.
+  QVERIFY(!Demo({"night", dir.filePath("none")}).isEmpty());
 }
 
 // Two segments; the exam gates what follows it; every question has options, the right first.

@@ -8,6 +8,8 @@
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WMedia.h"
+#include "library/WSegHead.h"
+#include "downloads/WDownload.h"
 #include "library/WSide.h"
 #include "settings/SSettings.h"
 #include "window/BButton.h"
@@ -201,6 +203,25 @@ private slots:
     QCOMPARE(q.value(4).toLongLong(), 1000);
     QCOMPARE(q.value(5).toString(), QString("Clip"));
     QVERIFY2(!q.next(), "the same file is listed once");
+    // The list shows it at once.
+    SDownloads* list = side->downloads;
+    QCOMPARE(list->rows.size(), 1);
+    QCOMPARE(list->rows[0]->name, QString("Clip"));
+    QVERIFY(list->emptyNotice->isHidden());
+
+    // The whole segment: what is listed already is not listed twice, and a row taken away
+    // comes back.
+    WSegHead* head = side->course->content->findChild<WSegHead*>();
+    QVERIFY(head);
+    QCOMPARE(Menu([&] { QTest::mouseClick(head, Qt::RightButton); },
+                  "Add Segment to Download List"),
+             QStringList({"Add Segment to Download List"}));
+    QCOMPARE(list->rows.size(), 1);
+    list->Delete(list->rows[0]);
+    QVERIFY(!list->emptyNotice->isHidden());
+    Menu([&] { QTest::mouseClick(head, Qt::RightButton); }, "Add Segment to Download List");
+    QCOMPARE(list->rows.size(), 1);
+    QCOMPARE(list->rows[0]->mid, QByteArray::fromHex("0123456789abcdef01234567"));
 
     const QString file = store.filePath("alpha/0123456789abcdef01234567.kivo");
     const QString low = store.filePath("alpha/0123456789abcdef01234567L.kivo");
@@ -218,6 +239,26 @@ private slots:
     QVERIFY(!QFile::exists(low));
     side->course->back->click();
     QVERIFY(!win->course);
+  }
+
+  // A course never synchronised is opened (which synchronises it) before it is listed; here
+  // the service cannot be reached, so the user is told why nothing was added.
+  void courseNeverSynchronised() {
+    Exec("INSERT INTO courses (lid, cid, info, path, last) VALUES (?, ?, ?, ?, ?)",
+         {kLid, QByteArray::fromHex("04"), R"({"name":"Delta"})", store.filePath("delta"), 1});
+    side->Home();
+    const int before = side->downloads->rows.size();
+    Menu([&] { Row("delta")->Menu({5, 5}); }, "Add Course to Download List");
+    QTRY_VERIFY(Dialog());
+    QVERIFY(win->course);
+    QCOMPARE(win->cid, QByteArray::fromHex("04"));
+    QVERIFY(Message(Dialog()).contains("could not be fetched from the service"));
+    Dialog()->close();
+    QCOMPARE(side->downloads->rows.size(), before);
+    QVERIFY(side->downloads->waitLid.isEmpty());
+    side->course->back->click();
+    Exec("DELETE FROM courses WHERE cid = ?", {QByteArray::fromHex("04")});
+    side->Home();
   }
 
   void menuAddresses() {

@@ -437,6 +437,15 @@ void TestService::faultCountsAndPatterns() {
   service->AddFault(ApiHost(), "CONNECT", refused);
   QCOMPARE(Fetch(Api("/player/", "http")).status, 200);
   QCOMPARE(Fetch(Api("/player/")).error, QNetworkReply::ConnectionRefusedError);
+  service->ClearFaults();
+
+  // The download list's requests apart from playback's, by the form of their query.
+  Fault list;
+  list.status = 404;
+  list.query = "r=*";
+  service->AddFault("dl*", "*.kivo", list);
+  QCOMPARE(Fetch(Download(1, MediaPath(), "r=0&f=3&v=33&bytes=99990")).status, 404);
+  QCOMPARE(Fetch(Download(1, MediaPath(), "bytes=99990&r=0&f=3&v=33")).status, 200);
 }
 
 void TestService::requestLog() {
