@@ -217,8 +217,19 @@ void TestDemo::night() {
     QCOMPARE(q.value(1).toInt(), 24);
   }
   QSqlDatabase::removeDatabase("library");
-  // A folder without a library is refused.
-  QVERIFY(!Demo({"night", dir.filePath("none")}).isEmpty());
+  // Before the player's first run there is no library yet: the window is written into a new
+  // one, around which the player then makes the rest.
+  QVERIFY(Demo({"night", dir.filePath("first")}).isEmpty());
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
+    db.setDatabaseName(dir.filePath("first/kv5.db"));
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("SELECT val FROM configs WHERE key='dltill'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 24);
+  }
+  QSqlDatabase::removeDatabase("first");
 }
 
 // Two segments; the exam gates what follows it; every question has options, the right first.
