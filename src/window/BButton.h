@@ -10,4 +10,9 @@ class BButton : public QPushButton {
 public:
   BButton(const QString& name, const QString& toolTip, int iconSize, int width, int height = 0,
           int padding = 0);
+
+protected:
+  // An icon says nothing to assistive technology: the tooltip is the button's name, also when
+  // it changes later.
+  bool event(QEvent* e) override;
 };

@@ -55,6 +55,8 @@ MError::MError(QWidget* parent)
   strip->setSpacing(1);
   for (QPushButton* b : {redownload, retry, toExam, link}) strip->addWidget(b);
 
+  // Shown with its text by Show.
+  link->hide();
   connect(link, &QPushButton::clicked, this, &MError::Link);
   hide();
 }
