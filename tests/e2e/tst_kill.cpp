@@ -74,7 +74,8 @@ class TstKill : public QObject {
       while (child.canReadLine()) last = child.readLine().trimmed().toInt();
       if (first && last >= 0) started();
     }
-    ::kill(pid_t(child.processId()), SIGKILL);
+    // A child that has ended already has no id: kill(0) would strike this whole process group.
+    if (const qint64 pid = child.processId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
     child.waitForFinished();
     while (child.canReadLine()) last = child.readLine().trimmed().toInt();
     return child.exitStatus() == QProcess::CrashExit && last >= at ? last : -1;

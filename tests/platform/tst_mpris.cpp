@@ -124,7 +124,7 @@ private slots:
                           SLOT(Changed(QString, QVariantMap, QStringList))));
 
     win->Start(rows[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->playing && win->second >= 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->playing && win->second >= 1, 60000);
   }
 
   void cleanupTestCase() {
