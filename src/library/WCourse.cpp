@@ -7,6 +7,7 @@
 #include "library/CourseFolder.h"
 #include "library/Elide.h"
 #include "library/Format.h"
+#include "library/MenuPoint.h"
 #include "library/WAction.h"
 #include "library/WSide.h"
 #include "window/Win.h"
@@ -30,7 +31,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
                  const QString& path, const QByteArray& info)
@@ -79,7 +79,7 @@ bool WCourse::event(QEvent* e) {
     }
     if (m->button() == Qt::RightButton) {
       const QPointF g = m->screenPos();
-      Menu(QPoint(int(std::lround(g.x())), int(std::lround(g.y()))));
+      Menu(MenuPoint(g));
       return true;
     }
   } else if (e->type() == QEvent::Gesture) {
@@ -87,7 +87,7 @@ bool WCourse::event(QEvent* e) {
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
     if (hold && hold->state() == Qt::GestureStarted) {
       const QPointF p = hold->position();
-      Menu(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+      Menu(MenuPoint(p));
       return true;
     }
   }

@@ -3,6 +3,7 @@
 #include "app/Configs.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloads.h"
+#include "library/MenuPoint.h"
 #include "library/SCourse.h"
 #include "library/WAction.h"
 #include "window/Win.h"
@@ -15,15 +16,6 @@
 #include <QTapAndHoldGesture>
 #include <QVariant>
 
-#include <cmath>
-
-namespace {
-
-QPoint Round(const QPointF& p) {
-  return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-}
-
-}  // namespace
 
 WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
                const QDir& folder)
@@ -63,14 +55,14 @@ bool WMedia::event(QEvent* e) {
     if (m->button() == Qt::LeftButton) {
       if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
     } else if (m->button() == Qt::RightButton) {
-      Menu(Round(m->screenPos()));
+      Menu(MenuPoint(m->screenPos()));
     }
     return true;
   }
   if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
-    if (hold && hold->state() == Qt::GestureStarted) Menu(Round(hold->position()));
+    if (hold && hold->state() == Qt::GestureStarted) Menu(MenuPoint(hold->position()));
     return true;
   }
   return WContent::event(e);

@@ -3,6 +3,7 @@
 #include "app/Configs.h"
 #include "downloads/Batch.h"
 #include "library/Elide.h"
+#include "library/MenuPoint.h"
 #include "library/WAction.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
@@ -20,7 +21,6 @@
 #include <QTapAndHoldGesture>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   setObjectName("head");
@@ -57,7 +57,7 @@ bool WSegHead::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
     const QPointF g = static_cast<QMouseEvent*>(e)->screenPos();
-    Menu(QPoint(int(std::lround(g.x())), int(std::lround(g.y()))));
+    Menu(MenuPoint(g));
     return true;
   }
   if (e->type() == QEvent::Gesture) {
@@ -65,7 +65,7 @@ bool WSegHead::event(QEvent* e) {
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));
     if (hold && hold->state() == Qt::GestureStarted) {
       const QPointF p = hold->position();
-      Menu(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+      Menu(MenuPoint(p));
     }
     return true;
   }

@@ -97,46 +97,45 @@ bool Content::SetStamp(const QByteArray& lid, const QByteArray& cid, quint64 syn
   return Write(path, Compact(object));
 }
 
-bool Content::SetWait(const QByteArray& lid, const QByteArray& exam, int seconds) {
-  if (!ValidId(lid) || !ValidId(exam)) return false;
+bool Content::EditEnrolment(const QByteArray& lid,
+                            const std::function<void(QJsonObject&)>& edit) {
   QMutexLocker guard(&lock);
   const QString path = EnrolmentDir(lid) + "/enrolment.json";
   bool ok = false;
   QJsonObject object = ReadObject(path, &ok);
   if (!ok) return false;
-  QJsonObject waits = object["waits"].toObject();
-  if (seconds < 0)
-    waits.remove(QString::fromLatin1(exam.toHex()));
-  else
-    waits[QString::fromLatin1(exam.toHex())] = seconds;
-  object["waits"] = waits;
+  edit(object);
   return Write(path, Compact(object));
+}
+
+bool Content::SetWait(const QByteArray& lid, const QByteArray& exam, int seconds) {
+  if (!ValidId(lid) || !ValidId(exam)) return false;
+  return EditEnrolment(lid, [&](QJsonObject& object) {
+    QJsonObject waits = object["waits"].toObject();
+    if (seconds < 0)
+      waits.remove(QString::fromLatin1(exam.toHex()));
+    else
+      waits[QString::fromLatin1(exam.toHex())] = seconds;
+    object["waits"] = waits;
+  });
 }
 
 bool Content::AddCode(const QByteArray& lid, const QString& code) {
   if (!ValidId(lid) || code.isEmpty()) return false;
-  QMutexLocker guard(&lock);
-  const QString path = EnrolmentDir(lid) + "/enrolment.json";
-  bool ok = false;
-  QJsonObject object = ReadObject(path, &ok);
-  if (!ok) return false;
-  QJsonArray codes = object["codes"].toArray();
-  codes.append(code);
-  object["codes"] = codes;
-  return Write(path, Compact(object));
+  return EditEnrolment(lid, [&](QJsonObject& object) {
+    QJsonArray codes = object["codes"].toArray();
+    codes.append(code);
+    object["codes"] = codes;
+  });
 }
 
 bool Content::SetWait(const QByteArray& lid, const QByteArray& exam, const QByteArray& header) {
   if (!ValidId(lid) || !ValidId(exam)) return false;
-  QMutexLocker guard(&lock);
-  const QString path = EnrolmentDir(lid) + "/enrolment.json";
-  bool ok = false;
-  QJsonObject object = ReadObject(path, &ok);
-  if (!ok) return false;
-  QJsonObject waits = object["waits"].toObject();
-  waits[QString::fromLatin1(exam.toHex())] = QString::fromLatin1(header);
-  object["waits"] = waits;
-  return Write(path, Compact(object));
+  return EditEnrolment(lid, [&](QJsonObject& object) {
+    QJsonObject waits = object["waits"].toObject();
+    waits[QString::fromLatin1(exam.toHex())] = QString::fromLatin1(header);
+    object["waits"] = waits;
+  });
 }
 
 bool Content::AddImage(const QString& name, const QByteArray& bytes) {

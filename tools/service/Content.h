@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace svc {
@@ -75,6 +76,8 @@ private:
   QString EnrolmentDir(const QByteArray& lid) const;
   QString CourseDir(const QByteArray& lid, const QByteArray& cid) const;
   bool WriteMediaHosts(const QString& file, const QList<int>& hosts);
+  // Reads an existing enrolment.json, lets edit change it, and writes it back, under the lock.
+  bool EditEnrolment(const QByteArray& lid, const std::function<void(QJsonObject&)>& edit);
 
   QString root;
   mutable QMutex lock;  // serialises read-modify-write of the JSON files
