@@ -31,7 +31,8 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
   layout->setSpacing(0);
   auto* line = new QWidget;
   line->setCursor(Qt::PointingHandCursor);
-  auto* row = new QHBoxLayout(line);
+  top = new QHBoxLayout(line);
+  QHBoxLayout* row = top;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   auto* label = new QLabel(Format::Mark(ltr) + Elide(QString::number(n) + ". " + name));
