@@ -103,6 +103,7 @@ MError QPushButton { padding-top: 3px; padding-bottom: 5px; }
 #course #name { font-size: 14px; font-weight: bold; }
 #size { font-size: 13px; font-weight: bold; color: #999; }
 WSegHead #name { font-size: 15px; font-weight: bold; }
+WSegHead #count, #course #watched { font-size: 12px; color: #999; }
 )QSS");
 }
 

@@ -6,6 +6,7 @@
 #include "library/WMedia.h"
 #include "library/WSegment.h"
 #include "library/WText.h"
+#include "library/WSegHead.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -36,6 +37,9 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
     }
     auto* segment = e.segment >= 0 ? static_cast<WSegment*>(made[e.segment]) : nullptr;
     auto* preq = e.preq >= 0 ? static_cast<WExam*>(made[e.preq]) : nullptr;
+    // From the item, not the row: the head counts media whose rows may not exist yet.
+    if (segment && (type == "vid" || type == "aud"))
+      segment->media.append({Format::Id(e.item.value("_id").toString()), Format::Seconds(e.item)});
     WContent* c;
     if (type == "vid" || type == "aud")
       c = new WMedia(e.number, e.item, segment, preq, this, folder);
@@ -47,6 +51,9 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
     made[i] = c;
   }
   contentLayout->addStretch();
+  if (seen)
+    for (QWidget* w : made)
+      if (auto* s = qobject_cast<WSegment*>(w)) s->head->Watch(seen);
   scroll->setWidget(content);
   show();
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 class SDownloads;
+class Seen;
 
 // The course view: the open course's segments and contents.
 class SCourse : public WSPane {
@@ -23,6 +24,8 @@ public:
   void Search(const QString& text) override;
 
   SDownloads* downloads;
+  // Where rows read their watched figures and learn of new ones; none: no figures.
+  Seen* seen = nullptr;
 
 signals:
   // Before the rows are replaced: nothing may point into them afterwards.

@@ -31,24 +31,24 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
   layout->setSpacing(0);
   auto* line = new QWidget;
   line->setCursor(Qt::PointingHandCursor);
-  auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  top = new QHBoxLayout(line);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
   auto* label = new QLabel(Format::Mark(ltr) + Elide(QString::number(n) + ". " + name));
   label->setObjectName("name");
   label->setTextFormat(Qt::PlainText);
   label->setToolTip(Tip(name));
-  row->addWidget(label);
-  row->addStretch();
+  top->addWidget(label);
+  top->addStretch();
   if (time) {
     auto* length = new QLabel(Format::Time(time));
     length->setObjectName("time");
     length->setContentsMargins(4, 3, 4, 0);
-    row->addWidget(length);
+    top->addWidget(length);
   }
   auto* icon = new QLabel;
   icon->setPixmap(Icon::Icons.value(item.value("type").toString()));
-  row->addWidget(icon);
+  top->addWidget(icon);
   layout->addWidget(line);
 
   lname = name.toLower();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+class QHBoxLayout;
 class QLabel;
 class WExam;
 class WSegment;
@@ -34,6 +35,8 @@ public:
   WExam* preq;
   WSegment* segment;
   QLabel* desc = nullptr;
+  // The first line: name, a stretch, time and type icon.
+  QHBoxLayout* top;
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;

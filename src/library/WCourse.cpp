@@ -10,6 +10,8 @@
 #include "library/MenuPoint.h"
 #include "library/WAction.h"
 #include "library/WSide.h"
+#include "progress/Seen.h"
+#include "progress/WShare.h"
 #include "window/Win.h"
 #include "window/Tip.h"
 
@@ -19,17 +21,21 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGestureEvent>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 
 WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
@@ -67,6 +73,31 @@ WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const Q
   about->setContentsMargins(0, 0, 0, 0);
   about->setWordWrap(true);
   layout->addWidget(about);
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
+  share = new WShare(0);
+  watched = new QLabel;
+  watched->setObjectName("watched");
+  line->addWidget(share, 1, Qt::AlignVCenter);
+  line->addWidget(watched);
+  layout->addLayout(line);
+  Figure();
+  if (!win || !win->seen) return;
+  connect(win->seen, &Seen::Changed, this,
+          [this](const QByteArray& l, const QByteArray& c, const QByteArray&) {
+            if (l == this->lid && c == this->cid) Figure();
+          });
+}
+
+void WCourse::Figure() {
+  const double s = Seen::Course(lid, cid);
+  share->setVisible(s >= 0);
+  watched->setVisible(s >= 0);
+  if (s < 0) return;
+  share->Set(s);
+  // Down, so that 100 % means everything.
+  watched->setText(tr("%1% watched").arg(int(std::floor(s * 100))));
 }
 
 bool WCourse::event(QEvent* e) {
@@ -180,11 +211,16 @@ void WCourse::DeleteCourse() {
       ->Button(tr("Cancel"), nullptr)
       ->Button(tr("Delete Course"),
                [this, l, c, w] {
+                 // The ranges go with the course, or neither does.
+                 QSqlDatabase db = QSqlDatabase::database();
+                 const bool tx = db.transaction();
+                 Seen::Forget(l, c);
                  QSqlQuery q;
                  q.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
                  q.addBindValue(l);
                  q.addBindValue(c);
-                 q.exec();
+                 const bool deleted = q.exec();
+                 if (tx && !(deleted && db.commit())) db.rollback();
                  if (w && w->side) QTimer::singleShot(1, this, [w] { w->side->Home(); });
                })
       ->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class WShare;
 class Win;
 
 // One course of the course list: its title and description. A left click opens the course; a
@@ -22,6 +23,9 @@ public:
   // The course's support and download pages on the web site.
   QString Support() const;
   QString Downloads() const;
+  // Shows the share of the course watched, as stored; again whenever a playback in it stops.
+  // Nothing for a course whose stored item list has no media.
+  void Figure();
 
   Win* win;
   QLabel* label;
@@ -32,6 +36,8 @@ public:
   QByteArray lid;
   QByteArray cid;
   QByteArray digest;
+  WShare* share;
+  QLabel* watched;
 
 protected:
   bool event(QEvent* e) override;

@@ -6,15 +6,21 @@
 #include "library/MenuPoint.h"
 #include "library/SCourse.h"
 #include "library/WAction.h"
+#include "progress/Seen.h"
+#include "progress/WShare.h"
+#include "window/Icon.h"
 #include "window/Win.h"
 
 #include <QFileInfo>
 #include <QGestureEvent>
+#include <QHBoxLayout>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>
 #include <QVariant>
+#include <QVBoxLayout>
 
 
 WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
@@ -38,6 +44,28 @@ WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, S
     const QJsonObject c = v.toObject();
     chapters.append({c.value("name").toString(), c.value("time").toInt()});
   }
+  done = new QLabel;
+  done->setObjectName("done");
+  done->setPixmap(Icon::Icons.value("done"));
+  done->setContentsMargins(4, 2, 0, 0);
+  done->hide();
+  top->insertWidget(2, done);
+  share = new WShare(4);
+  share->hide();
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, share);
+  if (!course || !course->seen) return;
+  Figure();
+  connect(course->seen, &Seen::Changed, this,
+          [this](const QByteArray&, const QByteArray&, const QByteArray& mid) {
+            if (mid == id) Figure();
+          });
+}
+
+void WMedia::Figure() {
+  const Watched::Ranges ranges = Seen::Load(id);
+  share->Set(Watched::Share(ranges, time));
+  share->setVisible(share->share > 0);
+  done->setVisible(Watched::Done(ranges, time));
 }
 
 bool WMedia::Low() const {

@@ -6,7 +6,9 @@
 
 #include <QDir>
 
+class QLabel;
 class SCourse;
+class WShare;
 
 // A video or audio content. Its file lives in the course folder under the cache name of its
 // variant; a right click or a long press offers to fetch it in advance or to delete it.
@@ -23,6 +25,9 @@ public:
   // content offers one.
   bool Low() const;
   QString File() const;
+  // Shows the watched share and, from the mark on, the check as stored; again whenever a
+  // playback of this media stops.
+  void Figure();
 
   bool audio;
   MediaItem item;
@@ -31,6 +36,8 @@ public:
   SCourse* course;
   QDir folder;
   Chapters chapters;
+  WShare* share;
+  QLabel* done;
 
 protected:
   bool event(QEvent* e) override;

@@ -8,6 +8,7 @@
 #include "library/WMedia.h"
 #include "library/WSegment.h"
 #include "library/WSide.h"
+#include "progress/Seen.h"
 #include "window/Icon.h"
 #include "window/Tip.h"
 #include "window/Win.h"
@@ -37,9 +38,29 @@ WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   effect = new QGraphicsOpacityEffect(arrow);
   effect->setOpacity(1.0);
   arrow->setGraphicsEffect(effect);
+  count = new QLabel;
+  count->setObjectName("count");
+  count->setContentsMargins(6, 0, 6, 0);
+  count->hide();
   layout->addWidget(name);
   layout->addStretch();
+  layout->addWidget(count);
   layout->addWidget(arrow);
+}
+
+void WSegHead::Watch(Seen* seen) {
+  Count();
+  connect(seen, &Seen::Changed, this,
+          [this](const QByteArray&, const QByteArray&, const QByteArray& mid) {
+            for (const Watched::Media& m : segment->media)
+              if (m.id == mid) return Count();
+          });
+}
+
+void WSegHead::Count() {
+  const Watched::Count c = Watched::Tally(Seen::Stored(segment->media));
+  count->setText(tr("%1 of %2").arg(c.done).arg(c.total));
+  count->setVisible(c.total > 0);
 }
 
 void WSegHead::Expand(bool expanded) {

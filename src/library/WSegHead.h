@@ -4,6 +4,7 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class Seen;
 class WSegment;
 
 // The clickable head of a segment: its name and an arrow that says whether it is open.
@@ -15,10 +16,15 @@ public:
 
   // Points the arrow down when expanded, up when collapsed.
   void Expand(bool expanded);
+  // Shows how many of the segment's media are watched ("3 of 7"), now and whenever a playback
+  // of one of them stops; nothing for a segment without media.
+  void Watch(Seen* seen);
+  void Count();
 
   // Cleared while a content of the segment is marked: the segment is then held open.
   bool clickable = true;
   QLabel* arrow;
+  QLabel* count;
   WSegment* segment;
   QGraphicsOpacityEffect* effect;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/WSearch.h"
+#include "progress/Watched.h"
 
 #include <QJsonObject>
 
@@ -24,4 +25,6 @@ public:
   WSegHead* head;
   QWidget* body;
   QVBoxLayout* layout;
+  // Its media, from the item list, for the head's count.
+  QVector<Watched::Media> media;
 };

@@ -11,6 +11,7 @@
 #include "library/WSide.h"
 #include "platform/Mpris.h"
 #include "platform/Sleep.h"
+#include "progress/Seen.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 #include "service/UpdateCheck.h"
@@ -81,6 +82,8 @@ Win::Win() {
   main->head = new WHead(main);
   grid->addWidget(main, 0, 0);
 
+  // Before the course list, whose rows show its figures.
+  seen = new Seen(this);
   side = new WSide;
   side->setParent(this);
   side->setObjectName("side");
@@ -102,6 +105,7 @@ Win::Win() {
 
   Icon::Fill();
   side->Init();
+  side->course->seen = seen;
   main->Init();
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });

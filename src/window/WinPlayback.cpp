@@ -12,6 +12,7 @@
 #include "library/WText.h"
 #include "platform/Mpris.h"
 #include "platform/Sleep.h"
+#include "progress/Seen.h"
 #include "playback/Decoder.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
@@ -34,17 +35,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <cmath>
-
-namespace {
-
-// A second in 5-second units, to the nearest.
-qint16 Unit(int second) {
-  return qint16(std::lround(second * 0.2));
-}
-
-}  // namespace
 
 void Win::Start(WContent* c) {
   if (!c || c == content || decoder->Pending() > 1 || ExamActive()) return;
@@ -104,6 +94,7 @@ void Win::Stop(bool keepView, bool quitting) {
       else if (!check.row && !record.isEmpty())
         // The row could not be stored: queued as a new event, which is posted all the same.
         uploads->Queue(record, quitting);
+      seen->Stopped(lid, cid, content->id);
       check = Checkpoint();
       ranges.clear();
       rangeStart = 0;
@@ -324,6 +315,7 @@ QByteArray Win::Save() {
   const QByteArray record = watched.isEmpty()
                                 ? QByteArray()
                                 : Uploads::Record(-1, lid, cid, Ranges(content->id, watched));
+  if (!watched.isEmpty()) Seen::Keep(content->id, watched);
   const int row = check.row;
   if (!record.isEmpty()) {
     check.row = uploads->Keep(check.row, record);
@@ -343,7 +335,7 @@ QByteArray Win::Save() {
 QList<QPair<qint16, qint16>> Win::Watched(const QList<QPair<qint16, qint16>>& ranges,
                                           int rangeStart, int second) {
   QList<QPair<qint16, qint16>> out = ranges;
-  if (second - rangeStart > 5) out.append({Unit(rangeStart), Unit(second)});
+  if (second - rangeStart > 5) out.append({::Watched::Unit(rangeStart), ::Watched::Unit(second)});
   return out;
 }
 

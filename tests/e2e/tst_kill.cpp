@@ -1,13 +1,14 @@
 // Killed with SIGKILL: a child process starts as the player does, opens the course from its
 // library and plays a media, its parent kills it mid-playback, and
 // the next start, a window in the test itself, must find a sound database, the resume position
-// of at most ten seconds before the kill, and the ranges watched before it posted to the
-// stand-in exactly once, after which no row is left.
+// of at most ten seconds before the kill with the ranges the media keeps saved beside it, and
+// the ranges watched before it posted to the stand-in exactly once, after which no row is left.
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
+#include "progress/Seen.h"
 #include "service/Uploads.h"
 #include "window/Win.h"
 
@@ -155,6 +156,9 @@ private slots:
              qPrintable(QString("resume %1, killed at %2").arg(resume).arg(struck)));
     const QByteArray record = Record(id, {{0, Unit(resume)}});
     QCOMPARE(Stored(), QList<QByteArray>{record});
+    // Kept for the figures in the same save as the position and the pending row.
+    QCOMPARE(Seen::Load(QByteArray::fromHex(id.toLatin1())),
+             (Watched::Ranges{{0, Unit(resume)}}));
     // The synchronisation alone.
     QCOMPARE(stand.Requests("POST", "/").size(), 1);
 
@@ -186,6 +190,8 @@ private slots:
              qPrintable(QString("resume %1, killed at %2").arg(resume).arg(struck)));
     const QByteArray record = Record(id, {{0, Unit(8)}});
     QCOMPARE(Stored(), QList<QByteArray>{record});
+    // The stop kept 0-8 s; the 2 s after the resume add nothing.
+    QCOMPARE(Seen::Load(QByteArray::fromHex(id.toLatin1())), (Watched::Ranges{{0, Unit(8)}}));
 
     stand->ClearFaults();
     stand->ClearLog();

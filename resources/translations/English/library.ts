@@ -48,6 +48,10 @@
 <context>
     <name>WCourse</name>
     <message>
+        <source>%1% watched</source>
+        <translation>%1% watched</translation>
+    </message>
+    <message>
         <source>Add Course to Download List</source>
         <translation>Add Course to Download List</translation>
     </message>
@@ -117,6 +121,10 @@
 </context>
 <context>
     <name>WSegHead</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
     <message>
         <source>Add Segment to Download List</source>
         <translation>Add Segment to Download List</translation>

@@ -52,6 +52,10 @@
 <context>
     <name>WCourse</name>
     <message>
+        <source>%1% watched</source>
+        <translation>%1٪ دیده شده</translation>
+    </message>
+    <message>
         <source>Add Course to Download List</source>
         <translation>افزودن دوره به فهرست دانلود</translation>
     </message>
@@ -121,6 +125,10 @@
 </context>
 <context>
     <name>WSegHead</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 از %2</translation>
+    </message>
     <message>
         <source>Add Segment to Download List</source>
         <translation>افزودن بخش به فهرست دانلود</translation>
