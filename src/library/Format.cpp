@@ -1,7 +1,8 @@
 #include "Format.h"
 
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
+#include <QTextFormat>
 #include <QTime>
 #include <QVariant>
 
@@ -17,6 +18,18 @@ const QString kBlock = QStringLiteral("<div style='line-height: 1.1;'>");
 bool Media(const QString& type) {
   return type == "vid" || type == "aud";
 }
+
+// A document that never reads a resource, and remembers being asked for one.
+class Probe : public QTextDocument {
+public:
+  bool asked = false;
+
+protected:
+  QVariant loadResource(int, const QUrl&) override {
+    asked = true;
+    return {};
+  }
+};
 
 }  // namespace
 
@@ -79,19 +92,34 @@ QString Mark(bool ltr) {
 
 bool HasText(const QString& html) {
   static const QRegularExpression space("\\s");
-  return !QTextDocumentFragment::fromHtml(html).toPlainText().remove(space).isEmpty();
+  Probe doc;
+  doc.setHtml(html);
+  return !doc.toPlainText().remove(space).isEmpty();
+}
+
+QString Inert(const QString& html) {
+  Probe doc;
+  doc.setHtml(html);
+  bool reads = doc.asked;
+  for (const QTextFormat& f : doc.allFormats())
+    reads = reads || f.isImageFormat() || f.hasProperty(QTextFormat::BackgroundImageUrl);
+  if (!reads) return html;
+  return doc.toPlainText()
+      .remove(QChar::ObjectReplacementCharacter)
+      .toHtmlEscaped()
+      .replace('\n', "<br>");
 }
 
 QString ContentDesc(const QString& desc, bool ltr) {
-  return kLinks + kBlock + Mark(ltr) + desc + "</div>";
+  return Inert(kLinks + kBlock + Mark(ltr) + desc + "</div>");
 }
 
 QString SegmentDesc(const QString& desc) {
-  return kLinks + kBlock + desc + "</div>";
+  return Inert(kLinks + kBlock + desc + "</div>");
 }
 
 QString CourseDesc(const QString& desc, bool ltr) {
-  return kBlock + Mark(ltr) + desc + "</div>";
+  return Inert(kBlock + Mark(ltr) + desc + "</div>");
 }
 
 QString Images(const QString& text, const QString& dataDir) {
