@@ -3,6 +3,10 @@
 #include "library/WSearch.h"
 
 #include <QJsonObject>
+#include <QPair>
+#include <QVector>
+
+#include <functional>
 
 class QVBoxLayout;
 class WSegHead;
@@ -15,6 +19,8 @@ public:
   explicit WSegment(const QJsonObject& item);
 
   bool Search(const QString& text) override;
+  // Makes the segment's rows if they are not made yet.
+  void Fill();
 
   QString name;
   QString desc;
@@ -24,4 +30,8 @@ public:
   WSegHead* head;
   QWidget* body;
   QVBoxLayout* layout;
+  // What makes the rows, until it has run.
+  std::function<void()> fill;
+  // Lower-case name and description of each row not made yet, for searching.
+  QVector<QPair<QString, QString>> pending;
 };
