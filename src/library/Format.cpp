@@ -68,14 +68,18 @@ QByteArray Id(const QString& hex) {
 
 int Seconds(const QJsonObject& item) {
   QString type = item.value("type").toString();
+  // A document from the network may carry any number: minutes are bounded before they are
+  // multiplied, and the result is kept in range.
+  auto minutes = [](const QJsonValue& v) {
+    return qBound<qint64>(0, v.toVariant().toLongLong(), INT_MAX) * 60;
+  };
   qint64 s = 0;
   if (Media(type))
     s = item.value("time").toVariant().toLongLong() / 1000;
   else if (type == "txt" || type == "dls")
-    s = item.value("time").toVariant().toLongLong() * 60;
+    s = minutes(item.value("time"));
   else if (type == "exm")
-    s = item.value("exam").toObject().value("time").toVariant().toLongLong() * 60;
-  // A document from the network may carry any number; keep it in range instead of overflowing.
+    s = minutes(item.value("exam").toObject().value("time"));
   return int(qBound<qint64>(0, s, INT_MAX));
 }
 

@@ -95,6 +95,10 @@ private slots:
     QTest::newRow("no time") << QByteArray(R"({"type":"aud"})") << 0;
     QTest::newRow("absurd minutes clamp")
         << QByteArray(R"({"type":"txt","time":99999999999})") << INT_MAX;
+    // Beyond 64 bits: the minutes are bounded before they are multiplied.
+    QTest::newRow("minutes past 64 bits") << QByteArray(R"({"type":"txt","time":1e300})") << 0;
+    QTest::newRow("exam minutes past 64 bits")
+        << QByteArray(R"({"type":"exm","exam":{"time":-1e300}})") << 0;
   }
   void seconds() {
     QFETCH(QByteArray, json);
