@@ -3,6 +3,7 @@
 // After a successful open, reads, seeks and repositionings follow in an order drawn from
 // the input, and every result is checked against the index.
 
+#include "Check.h"
 #include "playback/ByteSource.h"
 #include "playback/Kivo.h"
 
@@ -17,14 +18,6 @@ extern "C" {
 }
 
 namespace {
-
-#define CHECK(c)                                                          \
-  do {                                                                    \
-    if (!(c)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #c, __LINE__); \
-      __builtin_trap();                                                   \
-    }                                                                     \
-  } while (0)
 
 class Source : public ByteSource {
 public:

@@ -29,8 +29,8 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
   lay->setSpacing(15);
 
   // The question's and the options' texts are rich text by design.
-  auto* text = new QLabel("<div>" + kRtl + QString::number(number) + ". " +
-                          question.value("desc").toString() + "</div>");
+  auto* text = new QLabel(Format::Inert("<div>" + kRtl + QString::number(number) + ". " +
+                                        question.value("desc").toString() + "</div>"));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
   lay->addWidget(text);
@@ -62,7 +62,7 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
     auto* radio = new QRadioButton;
     radio->setFixedWidth(20);
     group->addButton(radio, j);
-    auto* label = new QLabel("<div>" + kRtl + opts[j].toString() + "</div>");
+    auto* label = new QLabel(Format::Inert("<div>" + kRtl + opts[j].toString() + "</div>"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     if (j == 0) label->setObjectName("answer");

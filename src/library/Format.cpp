@@ -1,7 +1,8 @@
 #include "Format.h"
 
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
+#include <QTextFormat>
 #include <QTime>
 #include <QVariant>
 
@@ -17,6 +18,18 @@ const QString kBlock = QStringLiteral("<div style='line-height: 1.1;'>");
 bool Media(const QString& type) {
   return type == "vid" || type == "aud";
 }
+
+// A document that never reads a resource, and remembers being asked for one.
+class Probe : public QTextDocument {
+public:
+  bool asked = false;
+
+protected:
+  QVariant loadResource(int, const QUrl&) override {
+    asked = true;
+    return {};
+  }
+};
 
 }  // namespace
 
@@ -55,14 +68,18 @@ QByteArray Id(const QString& hex) {
 
 int Seconds(const QJsonObject& item) {
   QString type = item.value("type").toString();
+  // A document from the network may carry any number: minutes are bounded before they are
+  // multiplied, and the result is kept in range.
+  auto minutes = [](const QJsonValue& v) {
+    return qBound<qint64>(0, v.toVariant().toLongLong(), INT_MAX) * 60;
+  };
   qint64 s = 0;
   if (Media(type))
     s = item.value("time").toVariant().toLongLong() / 1000;
   else if (type == "txt" || type == "dls")
-    s = item.value("time").toVariant().toLongLong() * 60;
+    s = minutes(item.value("time"));
   else if (type == "exm")
-    s = item.value("exam").toObject().value("time").toVariant().toLongLong() * 60;
-  // A document from the network may carry any number; keep it in range instead of overflowing.
+    s = minutes(item.value("exam").toObject().value("time"));
   return int(qBound<qint64>(0, s, INT_MAX));
 }
 
@@ -79,19 +96,34 @@ QString Mark(bool ltr) {
 
 bool HasText(const QString& html) {
   static const QRegularExpression space("\\s");
-  return !QTextDocumentFragment::fromHtml(html).toPlainText().remove(space).isEmpty();
+  Probe doc;
+  doc.setHtml(html);
+  return !doc.toPlainText().remove(space).isEmpty();
+}
+
+QString Inert(const QString& html) {
+  Probe doc;
+  doc.setHtml(html);
+  bool reads = doc.asked;
+  for (const QTextFormat& f : doc.allFormats())
+    reads = reads || f.isImageFormat() || f.hasProperty(QTextFormat::BackgroundImageUrl);
+  if (!reads) return html;
+  return doc.toPlainText()
+      .remove(QChar::ObjectReplacementCharacter)
+      .toHtmlEscaped()
+      .replace('\n', "<br>");
 }
 
 QString ContentDesc(const QString& desc, bool ltr) {
-  return kLinks + kBlock + Mark(ltr) + desc + "</div>";
+  return Inert(kLinks + kBlock + Mark(ltr) + desc + "</div>");
 }
 
 QString SegmentDesc(const QString& desc) {
-  return kLinks + kBlock + desc + "</div>";
+  return Inert(kLinks + kBlock + desc + "</div>");
 }
 
 QString CourseDesc(const QString& desc, bool ltr) {
-  return kBlock + Mark(ltr) + desc + "</div>";
+  return Inert(kBlock + Mark(ltr) + desc + "</div>");
 }
 
 QString Images(const QString& text, const QString& dataDir) {

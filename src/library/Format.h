@@ -38,7 +38,11 @@ QString Time(int seconds);
 QString Mark(bool ltr);
 // Whether an HTML description has any visible text.
 bool HasText(const QString& html);
-// Rich-text labels of a content's, a segment's and a course's description.
+// Rich text from the service as a label may take it: unchanged when it names nothing to read
+// (a picture, a background, a style sheet), since a label reads any local file it names;
+// otherwise its text alone.
+QString Inert(const QString& html);
+// Rich-text labels of a content's, a segment's and a course's description (made inert).
 QString ContentDesc(const QString& desc, bool ltr);
 QString SegmentDesc(const QString& desc);
 QString CourseDesc(const QString& desc, bool ltr);

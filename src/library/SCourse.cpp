@@ -1,7 +1,6 @@
 #include "SCourse.h"
 
 #include "library/Elide.h"
-#include "library/Format.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
@@ -24,31 +23,43 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
   contentLayout->setSpacing(0);
   contentLayout->setContentsMargins(0, 0, 0, 10);
 
-  const QVector<Format::Entry> entries = Format::Layout(items);
-  QVector<QWidget*> made(entries.size(), nullptr);
+  this->folder = folder;
+  this->progress = progress;
+  searched.clear();
+  entries = Format::Layout(items);
+  made = QVector<QWidget*>(entries.size(), nullptr);
+  int contents = 0;
   for (int i = 0; i < entries.size(); ++i) {
     const Format::Entry& e = entries[i];
-    const QString type = e.item.value("type").toString();
-    if (type == "seg") {
-      auto* s = new WSegment(e.item);
-      contentLayout->addWidget(s);
-      made[i] = s;
+    if (e.item.value("type").toString() != "seg") {
+      ++contents;
+      // Contents before the first segment stand on the page itself.
+      if (e.segment < 0) Row(i);
       continue;
     }
-    auto* segment = e.segment >= 0 ? static_cast<WSegment*>(made[e.segment]) : nullptr;
-    auto* preq = e.preq >= 0 ? static_cast<WExam*>(made[e.preq]) : nullptr;
+    auto* s = new WSegment(e.item);
+    s->fill = [this, i] { Fill(i); };
+    contentLayout->addWidget(s);
+    made[i] = s;
+  }
+  for (int i = 0; i < entries.size(); ++i) {
+    const Format::Entry& e = entries[i];
+    if (e.segment < 0) continue;
     // From the item, not the row: the head counts media whose rows may not exist yet.
-    if (segment && (type == "vid" || type == "aud"))
-      segment->media.append({Format::Id(e.item.value("_id").toString()), Format::Seconds(e.item)});
-    WContent* c;
+    const QString type = e.item.value("type").toString();
     if (type == "vid" || type == "aud")
-      c = new WMedia(e.number, e.item, segment, preq, this, folder);
-    else if (type == "txt" || type == "dls")
-      c = new WText(e.number, e.item, segment, preq, folder);
-    else
-      c = new WExam(e.number, e.item, segment, preq, progress);
-    (segment ? segment->layout : contentLayout)->addWidget(c);
-    made[i] = c;
+      static_cast<WSegment*>(made[e.segment])
+          ->media.append({Format::Id(e.item.value("_id").toString()), Format::Seconds(e.item)});
+    // Made already with its segment's other rows.
+    if (made[i]) continue;
+    if (contents <= kEager) {
+      Make(i);
+    } else {
+      // Until its rows are made, a segment searches their texts as the rows would.
+      static_cast<WSegment*>(made[e.segment])
+          ->pending.append({e.item.value("name").toString().toLower(),
+                            e.item.value("desc").toString().toLower()});
+    }
   }
   contentLayout->addStretch();
   if (seen)
@@ -58,7 +69,50 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
   show();
 }
 
+QWidget* SCourse::Make(int i) {
+  if (!made[i] && entries[i].segment >= 0)
+    static_cast<WSegment*>(made[entries[i].segment])->Fill();
+  return made[i];
+}
+
+void SCourse::Fill(int s) {
+  for (int i = s + 1; i < entries.size() && entries[i].segment == s; ++i) Row(i);
+  auto* segment = static_cast<WSegment*>(made[s]);
+  segment->pending.clear();
+  if (!searched.isEmpty()) segment->Search(searched);
+}
+
+void SCourse::Row(int i) {
+  const Format::Entry& e = entries[i];
+  const QString type = e.item.value("type").toString();
+  auto* segment = e.segment >= 0 ? static_cast<WSegment*>(made[e.segment]) : nullptr;
+  // The exam it waits for comes first in course order; its segment may not be open yet.
+  auto* preq = e.preq >= 0 ? static_cast<WExam*>(Make(e.preq)) : nullptr;
+  WContent* c;
+  if (type == "vid" || type == "aud")
+    c = new WMedia(e.number, e.item, segment, preq, this, folder);
+  else if (type == "txt" || type == "dls")
+    c = new WText(e.number, e.item, segment, preq, folder);
+  else
+    c = new WExam(e.number, e.item, segment, preq, progress);
+  (segment ? segment->layout : contentLayout)->addWidget(c);
+  made[i] = c;
+}
+
 void SCourse::Search(const QString& text) {
+  searched = text;
   for (QObject* o : content->children())
     if (auto* s = qobject_cast<WSearch*>(o)) s->Search(text);
+}
+
+WMedia* SCourse::Neighbour(const WMedia* now, int step) {
+  const int at = made.indexOf(const_cast<WMedia*>(now));
+  if (at < 0) return nullptr;
+  for (int i = at + step; i >= 0 && i < entries.size(); i += step) {
+    const QString type = entries[i].item.value("type").toString();
+    if (type != "vid" && type != "aud") continue;
+    auto* m = qobject_cast<WMedia*>(Make(i));
+    if (m && m->isEnabled()) return m;
+  }
+  return nullptr;
 }

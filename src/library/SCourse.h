@@ -1,19 +1,27 @@
 #pragma once
 
+#include "library/Format.h"
 #include "library/WSPane.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVector>
 
 class SDownloads;
 class Seen;
+class WMedia;
 
-// The course view: the open course's segments and contents.
+// The course view: the open course's segments and contents. A long course makes the rows of a
+// segment when it first opens (or when a row of it is needed: a prerequisite exam, the next
+// media), so that thousands of contents open at once; rows made later are made the same way.
 class SCourse : public WSPane {
   Q_OBJECT
 
 public:
+  // Up to this many contents every row is made when the course opens.
+  static constexpr int kEager = 300;
+
   // downloads is the download list page, which the media menu adds to.
   explicit SCourse(SDownloads* downloads);
 
@@ -22,6 +30,9 @@ public:
   void Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
               const QJsonObject& progress);
   void Search(const QString& text) override;
+  // The shown media step places after now in course order (step -1: before it) that is
+  // enabled, its row made if need be; null when there is none.
+  WMedia* Neighbour(const WMedia* now, int step);
 
   SDownloads* downloads;
   // Where rows read their watched figures and learn of new ones; none: no figures.
@@ -30,4 +41,19 @@ public:
 signals:
   // Before the rows are replaced: nothing may point into them afterwards.
   void Rebuilding();
+
+private:
+  // The row of entry i, made with its segment's rows when it was not made yet.
+  QWidget* Make(int i);
+  // Makes the rows of the segment of entry s.
+  void Fill(int s);
+  // Makes the content row of entry i into its segment or the page.
+  void Row(int i);
+
+  QVector<Format::Entry> entries;
+  QVector<QWidget*> made;
+  QDir folder;
+  QJsonObject progress;
+  // The search in force, for rows made after it.
+  QString searched;
 };

@@ -69,6 +69,7 @@ void WSegHead::Expand(bool expanded) {
 
 void WSegHead::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !clickable) return QWidget::mouseReleaseEvent(e);
+  segment->Fill();
   segment->expanded = !segment->expanded;
   segment->body->setVisible(segment->expanded);
   Expand(segment->expanded);
@@ -109,6 +110,7 @@ void WSegHead::AddDownloads() {
   auto* w = qobject_cast<Win*>(window());
   if (!w || !w->side || !w->side->downloads) return;
   QVector<Batch::File> files;
+  segment->Fill();
   for (int i = 0; i < segment->layout->count(); ++i) {
     auto* m = qobject_cast<WMedia*>(segment->layout->itemAt(i)->widget());
     Batch::File f;

@@ -32,10 +32,19 @@ WSegment::WSegment(const QJsonObject& item)
   head->Expand(false);
 }
 
+void WSegment::Fill() {
+  if (!fill) return;
+  const std::function<void()> run = std::move(fill);
+  fill = nullptr;
+  run();
+}
+
 bool WSegment::Search(const QString& text) {
   bool any = false;
   for (QObject* o : body->children())
     if (auto* s = qobject_cast<WSearch*>(o)) any = s->Search(text) || any;
+  for (const auto& [lname, ldesc] : pending)
+    any = any || lname.contains(text) || ldesc.contains(text);
   // The segment's own texts are compared as stored, not lowered.
   const bool shown = any || text.isEmpty() || name.contains(text) || desc.contains(text);
   setVisible(shown);

@@ -4,6 +4,10 @@
 #include "progress/Watched.h"
 
 #include <QJsonObject>
+#include <QPair>
+#include <QVector>
+
+#include <functional>
 
 class QVBoxLayout;
 class WSegHead;
@@ -16,6 +20,8 @@ public:
   explicit WSegment(const QJsonObject& item);
 
   bool Search(const QString& text) override;
+  // Makes the segment's rows if they are not made yet.
+  void Fill();
 
   QString name;
   QString desc;
@@ -27,4 +33,8 @@ public:
   QVBoxLayout* layout;
   // Its media, from the item list, for the head's count.
   QVector<Watched::Media> media;
+  // What makes the rows, until it has run.
+  std::function<void()> fill;
+  // Lower-case name and description of each row not made yet, for searching.
+  QVector<QPair<QString, QString>> pending;
 };

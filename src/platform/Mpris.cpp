@@ -93,13 +93,7 @@ WMedia* Mpris::Playing() const {
 WMedia* Mpris::Neighbour(int step) const {
   WMedia* now = Playing();
   if (!now || !win->side->course) return nullptr;
-  // Rows are made in course order.
-  const QList<WMedia*> all = win->side->course->findChildren<WMedia*>();
-  const int at = all.indexOf(now);
-  if (at < 0) return nullptr;
-  for (int i = at + step; i >= 0 && i < all.size(); i += step)
-    if (all[i]->isEnabled()) return all[i];
-  return nullptr;
+  return win->side->course->Neighbour(now, step);
 }
 
 QString Mpris::PlaybackStatus() const {

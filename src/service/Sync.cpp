@@ -6,15 +6,18 @@
 #include "app/Main.h"
 #include "exams/MExam.h"
 #include "library/CourseFolder.h"
+#include "library/Limits.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "service/SyncAnswer.h"
 #include "settings/SSettings.h"
 #include "window/MError.h"
 #include "window/MImage.h"
 #include "window/MLoad.h"
+#include "window/MText.h"
 #include "window/WMain.h"
 
 #include <QApplication>
@@ -35,8 +38,7 @@ QByteArray Win::Num2Buf(long long value) {
 }
 
 long long Win::Stamp(const QString& sec) {
-  // 16 hex digits parsed as a signed number: 2^63 and more do not fit and give 0.
-  return QByteArray::fromBase64(sec.toLatin1()).left(8).toHex().toLongLong(nullptr, 16);
+  return SyncAnswer::Stamp(sec);
 }
 
 QString Win::BasePath(const QByteArray& l, const QByteArray& key, const QByteArray& c) {
@@ -84,7 +86,18 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   QByteArray body;
   body.append(char(11)).append(char(2)).append(l).append(c).append(Num2Buf(row.sync));
   QNetworkReply* reply = nam.post(req, body);
+  // An answer over the bound is refused whole: it is neither held nor read beyond it.
+  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+    if (qMax(received, total) <= Limits::kAnswer || reply->property("large").toBool()) return;
+    reply->setProperty("large", true);
+    reply->abort();
+  });
   connect(reply, &QNetworkReply::finished, this, [this, reply, row, l, c] {
+    reply->deleteLater();
+    if (reply->property("large").toBool()) {
+      CourseLoad(SyncAnswer::kRefused, 0, SyncAnswer::Large());
+      return;
+    }
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
       CourseLoad(status, 0, QString());
@@ -94,30 +107,33 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     QJsonArray data = QJsonDocument::fromJson(row.data).array();
     QJsonObject user = QJsonDocument::fromJson(row.user).object();
     QString base = BasePath(l, row.key, c);
-    folder = QDir(row.path);
-    // A course without an absolute folder has nowhere of its own to keep files.
-    if (QDir::isAbsolutePath(row.path)) folder.mkpath("data");
 
     if (reply->error() == QNetworkReply::NoError) {
-      QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-      const QJsonObject crs = answer.value("crs").toObject();
-      // A course without both parts would replace the stored one with an empty one, and its
-      // stamp would keep the service from sending it again.
-      if (crs.value("info").isObject() && crs.value("data").isArray()) {
-        info = crs.value("info").toObject();
-        data = crs.value("data").toArray();
+      const SyncAnswer answer = SyncAnswer::Parse(reply->readAll());
+      // Refused: the stored description and its stamp stay, and the course does not open.
+      if (!answer.why.isEmpty()) {
+        CourseLoad(SyncAnswer::kRefused, 0, answer.why);
+        return;
+      }
+      if (answer.fresh) {
+        info = answer.info;
+        data = answer.data;
         QSqlQuery up;
         up.prepare("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?");
         up.addBindValue(QJsonDocument(info).toJson(QJsonDocument::Compact));
         up.addBindValue(QJsonDocument(data).toJson(QJsonDocument::Compact));
-        up.addBindValue(Stamp(answer.value("sec").toString()));
+        up.addBindValue(answer.stamp);
         up.addBindValue(l);
         up.addBindValue(c);
         up.exec();
       }
     }
+    folder = QDir(row.path);
+    // A course without an absolute folder has nowhere of its own to keep files.
+    if (QDir::isAbsolutePath(row.path)) folder.mkpath("data");
     this->base = base;
     decoder->folder = folder;
+    main->text->folder = QDir(folder.filePath("data"));
     decoder->downloader->Base(base);
     desc = info;
     name = info.value("name").toString();

@@ -13,8 +13,7 @@ class UpdateCheck : public QObject {
 public:
   UpdateCheck(QNetworkAccessManager* nam, QObject* parent);
 
-  // The notice a version answer ("minimum-latest") calls for against the running version: 0
-  // none, 1 a newer version exists, 550 the running one is no longer supported.
+  // The notice a version answer calls for against the running version (VersionAnswer::Code).
   static int Code(const QByteArray& body, int running);
   // API with every "?" replaced by "player/?".
   static QUrl Address();

@@ -1,7 +1,12 @@
 #include "MText.h"
 
+#include "library/CourseFolder.h"
 #include "library/Link.h"
+#include "window/Win.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QScrollBar>
 #include <QScroller>
@@ -82,7 +87,9 @@ void MText::resizeEvent(QResizeEvent* e) {
     QTextImageFormat format = f.charFormat().toImageFormat();
     int natural = format.property(QTextFormat::UserProperty).toInt();
     if (!natural) {
-      natural = QImageReader(format.name()).size().width();
+      QByteArray bytes = Picture(QUrl(format.name()));
+      QBuffer buffer(&bytes);
+      natural = QImageReader(&buffer).size().width();
       format.setProperty(QTextFormat::UserProperty, natural);
     }
     format.setProperty(QTextFormat::ImageQuality, 100);
@@ -93,4 +100,28 @@ void MText::resizeEvent(QResizeEvent* e) {
     cursor.setCharFormat(format);
   }
   if (e) QTextBrowser::resizeEvent(e);
+}
+
+QVariant MText::loadResource(int type, const QUrl& name) {
+  // Never an empty answer: the document would then read the address itself, and the picture
+  // handler after it.
+  if (type != QTextDocument::ImageResource) return QByteArray("");
+  const QByteArray bytes = Picture(name);
+  if (!bytes.isEmpty()) return bytes;
+  QImage none(1, 1, QImage::Format_ARGB32);
+  none.fill(Qt::transparent);
+  return none;
+}
+
+QByteArray MText::Picture(const QUrl& name) const {
+  // Only the plain paths the "/img" replacement makes: no scheme, no query, no way out.
+  if (!name.scheme().isEmpty() || name.hasQuery() || !folder.isAbsolute()) return {};
+  const QFileInfo file(name.path());
+  if (!CourseFolder::PlainName(file.fileName()) ||
+      QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(folder.absolutePath()) ||
+      !file.isFile() || file.size() > Win::ImageLimit)
+    return {};
+  QFile f(file.filePath());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.read(Win::ImageLimit);
 }

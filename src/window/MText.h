@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QList>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -25,4 +26,15 @@ public:
 
   // The fragments of the document that are pictures, in document order.
   QList<QTextFragment> images;
+  // The open course's picture folder: the only place a body's pictures are read from.
+  QDir folder;
+
+protected:
+  // A body names its pictures by their paths in the folder; anything else it names (another
+  // file, a device, a style sheet, a page) is never read.
+  QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+  // The bytes of a picture of the folder; empty for any other address.
+  QByteArray Picture(const QUrl& name) const;
 };

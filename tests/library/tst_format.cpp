@@ -95,6 +95,10 @@ private slots:
     QTest::newRow("no time") << QByteArray(R"({"type":"aud"})") << 0;
     QTest::newRow("absurd minutes clamp")
         << QByteArray(R"({"type":"txt","time":99999999999})") << INT_MAX;
+    // Beyond 64 bits: the minutes are bounded before they are multiplied.
+    QTest::newRow("minutes past 64 bits") << QByteArray(R"({"type":"txt","time":1e300})") << 0;
+    QTest::newRow("exam minutes past 64 bits")
+        << QByteArray(R"({"type":"exm","exam":{"time":-1e300}})") << 0;
   }
   void seconds() {
     QFETCH(QByteArray, json);
@@ -134,6 +138,45 @@ private slots:
              QString("<img src='/c/data/a.png'>"));
   }
 
+  // A label reads every picture, background and style sheet its markup names, local files and
+  // devices too: such markup is shown as its text. Markup that names nothing stays as it is.
+  void inert_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("inert");
+    QTest::newRow("link and bold") << "<p>see <a href='https://orvane.test/'>x</a> <b>y</b></p>"
+                                   << false;
+    QTest::newRow("markup as text") << "<p>&lt;img src='/etc/passwd'&gt; x</p>" << false;
+    QTest::newRow("file picture") << "<p><img src='file:///etc/passwd'>x</p>" << true;
+    QTest::newRow("path picture") << "<img src=/dev/zero>x" << true;
+    QTest::newRow("picture without address") << "<img>x" << true;
+    QTest::newRow("table background") << "<table background='/etc/hosts'><tr><td>x</td></tr></table>"
+                                      << true;
+    QTest::newRow("style background")
+        << "<p style=\"background-image: url('/etc/hosts')\">x</p>" << true;
+    QTest::newRow("style sheet link")
+        << "<link rel='stylesheet' type='text/css' href='/etc/hosts'/><p>x</p>" << true;
+    QTest::newRow("body background") << "<body background='/etc/hosts'>x</body>" << true;
+    QTest::newRow("cell background") << "<table><tr><td background='/etc/hosts'>x</td></tr></table>"
+                                     << true;
+    QTest::newRow("style sheet import") << "<style>@import url('/etc/hosts');</style><p>x</p>"
+                                        << true;
+  }
+  void inert() {
+    QFETCH(QString, html);
+    QFETCH(bool, inert);
+    const QString shown = Format::Inert(html);
+    if (!inert) {
+      QCOMPARE(shown, html);
+      return;
+    }
+    QVERIFY(!QString(shown).remove("<br>").contains('<'));
+    QVERIFY(shown.contains('x'));
+    // The labels' own markup goes the same way.
+    QVERIFY(!Format::ContentDesc(html, true).contains("/etc/"));
+    QVERIFY(!Format::SegmentDesc(html).contains("/etc/"));
+    QVERIFY(!Format::CourseDesc(html, true).contains("/etc/"));
+  }
+
   void links_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("opens");
@@ -161,5 +204,6 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(TestFormat)
+// Rich text takes its link colours and fonts from the GUI application (no window is made).
+QTEST_MAIN(TestFormat)
 #include "tst_format.moc"

@@ -174,6 +174,7 @@ private slots:
     QFETCH(QList<int>, widths);
     QFETCH(QList<int>, shown);
     MText view(nullptr);
+    view.folder = QDir(dir.path());
     view.resize(widths[0], 400);
     view.Show("T", "<p>a<img src='" + Path("wide.png") + "'>b</p>");
     QVERIFY(view.isVisible());
@@ -186,6 +187,34 @@ private slots:
       QCOMPARE(f.property(QTextFormat::UserProperty).toInt(), 900);
       QCOMPARE(f.property(QTextFormat::ImageQuality).toInt(), 100);
     }
+  }
+
+  // A body's pictures are read from the course's picture folder alone: another file, a file
+  // address or a device named by the service is never read.
+  void picturesOnlyFromTheFolder_data() {
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<int>("natural");
+    QTest::newRow("in the folder") << Path("data/in.png") << 900;
+    // Measured as a missing picture is.
+    QTest::newRow("beside it") << Path("wide.png") << -1;
+    QTest::newRow("climbing out") << Path("data/../wide.png") << -1;
+    QTest::newRow("file address") << "file://" + Path("data/in.png") << -1;
+    QTest::newRow("device") << "/dev/zero" << -1;
+    QTest::newRow("relative") << "in.png" << -1;
+  }
+  void picturesOnlyFromTheFolder() {
+    QFETCH(QString, src);
+    QFETCH(int, natural);
+    if (!QFile::exists(Path("data/in.png"))) QVERIFY(QFile::copy(Path("wide.png"), Path("data/in.png")));
+    MText view(nullptr);
+    view.folder = QDir(Path("data"));
+    view.resize(1000, 400);
+    view.Show("T", "<p>a<img src='" + src + "'>b</p>");
+    QCOMPARE(view.images.size(), 1);
+    QCOMPARE(view.images[0].charFormat().property(QTextFormat::UserProperty).toInt(), natural);
+    // What the view paints: the picture, or a blank point in its place.
+    const QVariant shown = view.document()->resource(QTextDocument::ImageResource, QUrl(src));
+    QCOMPARE(qvariant_cast<QPixmap>(shown).width(), natural > 0 ? natural : 1);
   }
 
   // A clicked link reaches the desktop only when it is a web or mail address, and nothing is

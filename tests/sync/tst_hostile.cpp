@@ -1,0 +1,348 @@
+// A content service that behaves as an attacker would, through the stand-in: descriptions out
+// of every bound are refused on the error overlay with the stored course kept, the window stays
+// small and answers; a large course that keeps within the bounds opens with its rows made as
+// its segments open.
+#include "support/Stand.h"
+#include "support/TestEnv.h"
+
+#include "library/Limits.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WSegHead.h"
+#include "library/WSegment.h"
+#include "library/WSide.h"
+#include "window/BButton.h"
+#include "window/MError.h"
+#include "window/WMain.h"
+#include "window/Win.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
+const QByteArray kCid = QByteArray(12, 'h');
+
+// The process's resident and peak resident memory in MiB.
+long Status(const char* field) {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong() / 1024;
+  return -1;
+}
+
+QByteArray Repeat(const QByteArray& one, int times, char separator = ',') {
+  QByteArray out;
+  out.reserve((one.size() + 1) * times);
+  for (int i = 0; i < times; ++i) out += (i ? QByteArray(1, separator) : QByteArray()) + one;
+  return out;
+}
+
+// A synchronisation answer with a new description.
+QByteArray Answer(const QByteArray& info, const QByteArray& data) {
+  return "{\"sec\":\"" + QByteArray::fromHex("0000000000000777").toBase64() +
+         "\",\"crs\":{\"info\":" + info + ",\"data\":" + data + "}}";
+}
+
+QByteArray Items(const QByteArray& item, int times) {
+  return "[" + Repeat(item, times) + "]";
+}
+
+// An item whose arrays reach the given depth, itself counted.
+QByteArray Nested(int depth) {
+  return "{\"type\":\"txt\",\"stat\":1,\"x\":" + QByteArray(depth - 1, '[') +
+         QByteArray(depth - 1, ']') + "}";
+}
+
+struct Stored {
+  QByteArray info, data;
+  long long sync;
+};
+
+}  // namespace
+
+class TestHostile : public QObject {
+  Q_OBJECT
+
+  TestEnv env;
+  Stand stand;
+  QTemporaryDir store;
+  std::unique_ptr<Win> win;
+
+  Stored Row() {
+    QSqlQuery q;
+    q.prepare("SELECT info, data, sync FROM courses WHERE lid=? AND cid=?");
+    q.addBindValue(kLid);
+    q.addBindValue(kCid);
+    q.exec();
+    if (!q.next()) return {};
+    return {q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toLongLong()};
+  }
+
+  // The stored course as it was before every case.
+  void Reset() {
+    QSqlQuery q;
+    q.prepare("INSERT OR REPLACE INTO courses (lid, cid, info, data, path, sync, last) "
+              "VALUES (?,?,?,?,?,5,0)");
+    q.addBindValue(kLid);
+    q.addBindValue(kCid);
+    q.addBindValue(QByteArray(R"({"name":"Stored"})"));
+    q.addBindValue(QByteArray(R"([{"type":"txt","name":"kept","stat":1}])"));
+    q.addBindValue(store.filePath("course"));
+    QVERIFY(q.exec());
+  }
+
+  // Serves body as the answer to the next synchronisation and opens the course with it;
+  // true when it opened.
+  bool Open(const QByteArray& body) {
+    svc::Fault answer;
+    answer.status = 200;
+    answer.body = body;
+    stand->AddFault("api.*", "*", answer);
+    win->Course(kLid, kCid, false);
+    // The window returns to the list, or shows the course, well within the bound.
+    if (!QTest::qWaitFor([&] { return !win->course || win->side->course->isVisible(); }, 15000))
+      return false;
+    return win->course;
+  }
+
+  void Back() {
+    if (win->course) win->side->course->back->click();
+    QTRY_VERIFY(!win->course);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(env.Open());
+    QVERIFY(stand.Up());
+    QSqlQuery q;
+    q.prepare("INSERT INTO licenses (lid, key, user) VALUES (?, 'k', '{}')");
+    q.addBindValue(kLid);
+    QVERIFY(q.exec());
+    QVERIFY(stand->Store().AddEnrolment(kLid, "k"));
+    QVERIFY(stand->Store().AddCourse(kLid, kCid, QJsonObject{{"name", "Served"}}, {}, 1));
+    // Listed from the start, so that the window has a course list to return to.
+    Reset();
+    win = std::make_unique<Win>();
+  }
+
+  void init() { Reset(); }
+
+  void cleanup() {
+    Back();
+    win->main->HideAll();
+    stand->ClearFaults();
+  }
+
+  // 2 000 contents in 40 segments: segments only when it opens; a segment's rows when it
+  // opens, numbered, gated, searched and stepped through as rows made at once would be.
+  void largeCourseMakesRowsAsSegmentsOpen() {
+    QByteArrayList items;
+    int n = 0;
+    for (int s = 0; s < 40; ++s) {
+      items << "{\"type\":\"seg\",\"stat\":1,\"name\":\"Segment " + QByteArray::number(s) + "\"}";
+      for (int c = 0; c < 50; ++c) {
+        ++n;
+        const QByteArray id = QByteArray::number(n, 16).rightJustified(24, '0');
+        QByteArray item = c % 2 ? "{\"type\":\"txt\",\"time\":2," : "{\"type\":\"vid\",\"cdn\":[1,0],\"size\":[1000,0],";
+        // The first segment's second content is an exam that gates all that follows.
+        if (s == 0 && c == 1) item = "{\"type\":\"exm\",\"exam\":{\"preq\":1},";
+        items << item + "\"stat\":1,\"_id\":\"" + id + "\",\"name\":\"Item " + QByteArray::number(n) +
+                     "\"}";
+      }
+    }
+    // Runs first: the peak so far is the test's own start.
+    const long before = Status("VmRSS:");
+    QVERIFY(Open(Answer(R"({"name":"Large"})", "[" + items.join(',') + "]")));
+    SCourse* page = win->side->course;
+    const QList<WSegment*> segments = page->content->findChildren<WSegment*>();
+    QCOMPARE(segments.size(), 40);
+    QCOMPARE(page->content->findChildren<WContent*>().size(), 0);
+    QVERIFY2(page->content->findChildren<QWidget*>().size() < 400,
+             qPrintable(QString::number(page->content->findChildren<QWidget*>().size())));
+
+    // Opening the third segment makes its rows, numbered through the course, and the rows of
+    // the first segment, whose exam they wait for.
+    QTest::mouseClick(segments[2]->head, Qt::LeftButton);
+    QVERIFY(segments[2]->expanded && segments[2]->body->isVisible());
+    const QList<WContent*> rows = segments[2]->body->findChildren<WContent*>();
+    QCOMPARE(rows.size(), 50);
+    QCOMPARE(rows[0]->findChild<QLabel*>("name")->text().mid(1), QString("101. Item 101"));
+    WExam* exam = segments[0]->body->findChild<WExam*>();
+    QVERIFY(exam);
+    QVERIFY(exam->prerequisite);
+    for (WContent* c : rows) QCOMPARE(c->preq, exam);
+    QCOMPARE(segments[0]->body->findChildren<WContent*>().size(), 50);
+    QVERIFY(segments[0]->body->isHidden());
+    QCOMPARE(page->content->findChildren<WContent*>().size(), 100);
+
+    // The next media after the segment's last is the first of the next segment, made for it.
+    auto* last = qobject_cast<WMedia*>(rows[48]);
+    QVERIFY(last);
+    WMedia* next = page->Neighbour(last, 1);
+    QVERIFY(next);
+    QCOMPARE(next->name, QString("Item 151"));
+    QCOMPARE(next->segment, segments[3]);
+    QCOMPARE(page->Neighbour(next, -1), last);
+
+    // A search finds a content whose row is not made; the rows made under it are searched.
+    page->Search("item 1999");
+    for (int s = 0; s < 40; ++s) QCOMPARE(!segments[s]->isHidden(), s == 39);
+    QTest::mouseClick(segments[39]->head, Qt::LeftButton);
+    int shown = 0;
+    for (WContent* c : segments[39]->body->findChildren<WContent*>()) shown += !c->isHidden();
+    QCOMPARE(shown, 1);
+    page->Search("");
+    for (WSegment* s : segments) QVERIFY(!s->isHidden());
+    for (WContent* c : segments[39]->body->findChildren<WContent*>()) QVERIFY(!c->isHidden());
+
+    const long after = Status("VmHWM:");
+    QVERIFY2(after - before < 150, qPrintable(QString("%1 MiB more at most").arg(after - before)));
+  }
+
+  // Everything at once, as it was tried against the player: 20 000 segments whose names and
+  // descriptions carry markup and file pictures, a name of 1 MiB, an item nested 1 000 deep
+  // and one with every field of the wrong type. Each row takes away what the one before was
+  // refused for, so that each is seen to be refused on its own.
+  void hostileDescriptionIsRefused_data() {
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<QByteArrayList>("items");
+    QTest::addColumn<QString>("why");
+    const QByteArray segment =
+        "{\"type\":\"seg\",\"stat\":1,\"name\":\"<b>S</b><img src='file:///dev/zero'>\","
+        "\"desc\":\"<img src='file:///etc/passwd'><table background='/dev/zero'><tr><td>x</td>"
+        "</tr></table>\"}";
+    const QByteArray big = "{\"type\":\"txt\",\"stat\":1,\"name\":\"" + QByteArray(1 << 20, 'n') + "\"}";
+    const QByteArray wrong =
+        "{\"type\":5,\"_id\":7,\"name\":{},\"desc\":[1],\"stat\":\"1\",\"time\":[],\"size\":\"x\","
+        "\"cdn\":{},\"img\":3,\"items\":\"x\",\"imgs\":[1],\"text\":2,\"exam\":[]}";
+    const QByteArray segments = Repeat(segment, 20000);
+    const QByteArray evil = "{\"name\":\"<img src='file:///dev/zero'>\",\"desc\":[]}";
+    const QByteArray plain = R"({"name":"Plain"})";
+    QTest::newRow("all of it") << evil << QByteArrayList{segments, big, Nested(1000), wrong}
+                               << "the field \"desc\" has the wrong type";
+    QTest::newRow("20 000 segments") << plain << QByteArrayList{segments, big, Nested(1000), wrong}
+                                     << "it has more than 10000 items";
+    QTest::newRow("a name of 1 MiB") << plain << QByteArrayList{big, Nested(1000), wrong}
+                                     << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("1 000 deep") << plain << QByteArrayList{Nested(1000), wrong}
+                                << "it is nested more than 12 levels deep";
+    QTest::newRow("wrong types") << plain << QByteArrayList{wrong}
+                                 << "the field \"type\" has the wrong type";
+  }
+  void hostileDescriptionIsRefused() {
+    QFETCH(QByteArray, info);
+    QFETCH(QByteArrayList, items);
+    QFETCH(QString, why);
+    const Stored before = Row();
+    QVERIFY(!Open(Answer(info, "[" + items.join(',') + "]")));
+    QVERIFY(win->main->error->isVisible());
+    QCOMPARE(win->main->error->message->text(), Limits::Refused(why));
+    QVERIFY(win->side->isEnabled());
+    QVERIFY(win->side->courses->isVisible());
+    QVERIFY(win->side->course->isHidden());
+    const Stored after = Row();
+    QCOMPARE(after.info, before.info);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+    // The description alone is a few MiB; the window never came near a view of it.
+    const long peak = Status("VmHWM:");
+    QVERIFY2(peak > 0 && peak < 400, qPrintable(QString("%1 MiB at most").arg(peak)));
+  }
+
+  // Each bound alone, just within it and just past it.
+  void bounds_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("why");  // empty: taken
+    const QByteArray name = R"({"name":"A"})";
+    const QByteArray unknown = R"({"type":"zip","stat":1})";
+    const QByteArray seg = R"({"type":"seg","name":"s","stat":1})";
+    QTest::newRow("items at the bound") << Answer(name, Items(unknown, Limits::kItems)) << "";
+    QTest::newRow("items past it") << Answer(name, Items(unknown, Limits::kItems + 1))
+                                   << "it has more than 10000 items";
+    QTest::newRow("segments at the bound") << Answer(name, Items(seg, Limits::kSegments)) << "";
+    QTest::newRow("segments past it") << Answer(name, Items(seg, Limits::kSegments + 1))
+                                      << "it has more than 1000 segments";
+    const QByteArray at = QByteArray(Limits::kName, 'n');
+    QTest::newRow("name at the bound")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "\"}]") << "";
+    QTest::newRow("name past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "n\"}]")
+        << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("course name past it") << Answer("{\"name\":\"" + at + "n\"}", "[]")
+                                         << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("description past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" + QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
+        << "the field \"desc\" is longer than 100000 characters";
+    QTest::newRow("text past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" + QByteArray(Limits::kText + 1, 't') + "\"}]")
+        << "the field \"text\" is longer than 4194304 characters";
+    QTest::newRow("chapters past it")
+        << Answer(name, "[{\"type\":\"vid\",\"stat\":1,\"cdn\":[1],\"items\":[" +
+                            Repeat(R"({"name":"c","time":1})", Limits::kChildren + 1) + "]}]")
+        << "the list \"items\" has more than 1000 entries";
+    QTest::newRow("depth at the bound") << Answer(name, "[" + Nested(Limits::kDepth) + "]") << "";
+    QTest::newRow("depth past it") << Answer(name, "[" + Nested(Limits::kDepth + 1) + "]")
+                                   << "it is nested more than 12 levels deep";
+    QTest::newRow("identifier of 24 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef01234567"}])") << "";
+    QTest::newRow("identifier of 25 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef012345678"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    QTest::newRow("identifier not hex")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef0123456x"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    const QList<QPair<QByteArray, QString>> types{
+        {R"({"type":"txt","stat":"1"})", "stat"},
+        {R"({"type":"txt","stat":1,"name":5})", "name"},
+        {R"({"type":"vid","stat":1,"cdn":[1],"size":"1000"})", "size"},
+        {R"({"type":"vid","stat":1,"cdn":["1"]})", "cdn"},
+        {R"({"type":"exm","stat":1,"exam":[]})", "exam"},
+        {R"({"type":"exm","stat":1,"exam":{"preq":"1"}})", "preq"},
+        {R"({"type":"exm","stat":1,"items":[{"desc":"q","opts":[1]}]})", "opts"},
+        {R"({"type":"txt","stat":1,"imgs":[1]})", "imgs"},
+        {R"({"type":["seg"],"stat":1})", "type"},
+    };
+    for (const auto& [item, key] : types)
+      QTest::newRow(qPrintable("wrong type: " + key))
+          << Answer(name, "[" + item + "]") << QString("the field \"%1\" has the wrong type").arg(key);
+    QTest::newRow("wrong type: an item") << Answer(name, "[5]") << "the field \"data\" has the wrong type";
+    QTest::newRow("wrong type: sec")
+        << QByteArray(R"({"sec":5,"crs":{"info":{"name":"A"},"data":[]}})")
+        << "the field \"sec\" has the wrong type";
+    QTest::newRow("answer past the bound")
+        << Answer(name, "[]").replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
+        << "it is larger than 32 MB";
+  }
+  void bounds() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, why);
+    const Stored before = Row();
+    const bool opened = Open(body);
+    if (why.isEmpty()) {
+      QVERIFY(opened);
+      QVERIFY(Row().data != before.data);
+      QCOMPARE(Row().sync, 0x777LL);
+      return;
+    }
+    QVERIFY(!opened);
+    QVERIFY(win->main->error->isVisible());
+    QCOMPARE(win->main->error->message->text(), Limits::Refused(why));
+    QVERIFY(win->side->isEnabled());
+    const Stored after = Row();
+    QCOMPARE(after.info, before.info);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+  }
+
+};
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
