@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <functional>
+
 class QLabel;
 class WExam;
 class WSegment;
@@ -34,7 +36,10 @@ public:
   WExam* preq;
   WSegment* segment;
   QLabel* desc = nullptr;
+  // The row's menu at a global point, for the menu key; none when empty.
+  std::function<void(const QPoint&)> menu;
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 };

@@ -11,6 +11,7 @@
 #include "library/WAction.h"
 #include "library/WSide.h"
 #include "window/Win.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 
 #include <QApplication>
@@ -22,11 +23,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -48,6 +51,8 @@ WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const Q
   name = title.toLower();
   desc = text.toLower();
   const bool ltr = CONFS->ltr;
+  Rows::Make(this, title);
+  setAccessibleDescription(QTextDocumentFragment::fromHtml(text).toPlainText());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +87,10 @@ bool WCourse::event(QEvent* e) {
       Menu(MenuPoint(g));
       return true;
     }
+  } else if (e->type() == QEvent::KeyPress) {
+    if (Rows::Key(this, static_cast<QKeyEvent*>(e), [this] { if (win) win->Course(lid, cid, false); },
+                  [this](const QPoint& p) { Menu(p); }))
+      return true;
   } else if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));

@@ -57,13 +57,29 @@ WSPane::WSPane() {
     scroll->show();
   });
   connect(shut, &QPushButton::clicked, this, [this] {
+    // A search still waiting for its delay is dropped with the text.
+    timer->stop();
+    ring->Show(1);
+    scroll->show();
     Search(QString());
     CloseSearch();
+    find->setFocus(Qt::OtherFocusReason);
   });
+  edit->installEventFilter(this);
 }
 
 void WSPane::CloseSearch() {
   edit->clear();
   row->show();
   box->hide();
+}
+
+bool WSPane::eventFilter(QObject* o, QEvent* e) {
+  // Escape in the search line closes the search, as its close button does.
+  if (o == edit && e->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && box->isVisible()) {
+    shut->click();
+    return true;
+  }
+  return WPane::eventFilter(o, e);
 }

@@ -9,12 +9,14 @@
 #include "library/WSegment.h"
 #include "library/WSide.h"
 #include "window/Icon.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 #include "window/Win.h"
 
 #include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +28,7 @@ WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   setObjectName("head");
   setCursor(Qt::PointingHandCursor);
   grabGesture(Qt::TapAndHoldGesture);
+  Rows::Make(this, segment->name);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(15, 15, 15, 0);
   layout->setSpacing(0);
@@ -48,6 +51,11 @@ void WSegHead::Expand(bool expanded) {
 
 void WSegHead::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !clickable) return QWidget::mouseReleaseEvent(e);
+  Toggle();
+}
+
+void WSegHead::Toggle() {
+  if (!clickable) return;
   segment->expanded = !segment->expanded;
   segment->body->setVisible(segment->expanded);
   Expand(segment->expanded);
@@ -60,6 +68,10 @@ bool WSegHead::event(QEvent* e) {
     Menu(MenuPoint(g));
     return true;
   }
+  if (e->type() == QEvent::KeyPress &&
+      Rows::Key(this, static_cast<QKeyEvent*>(e), [this] { Toggle(); },
+                [this](const QPoint& p) { Menu(p); }))
+    return true;
   if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));

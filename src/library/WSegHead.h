@@ -15,6 +15,8 @@ public:
 
   // Points the arrow down when expanded, up when collapsed.
   void Expand(bool expanded);
+  // Opens or closes the segment's body, unless it is held open.
+  void Toggle();
 
   // Cleared while a content of the segment is marked: the segment is then held open.
   bool clickable = true;
