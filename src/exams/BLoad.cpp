@@ -34,6 +34,7 @@ void BLoad::mouseReleaseEvent(QMouseEvent*) {
 
 void BLoad::keyPressEvent(QKeyEvent* e) {
   const int k = e->key();
-  if (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter) return QFrame::keyPressEvent(e);
+  if (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)
+    return QFrame::keyPressEvent(e);
   if (!busy) emit Clicked();
 }

@@ -88,8 +88,10 @@ bool WCourse::event(QEvent* e) {
       return true;
     }
   } else if (e->type() == QEvent::KeyPress) {
-    if (Rows::Key(this, static_cast<QKeyEvent*>(e), [this] { if (win) win->Course(lid, cid, false); },
-                  [this](const QPoint& p) { Menu(p); }))
+    const auto open = [this] {
+      if (win) win->Course(lid, cid, false);
+    };
+    if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, [this](const QPoint& p) { Menu(p); }))
       return true;
   } else if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(

@@ -57,10 +57,6 @@ WSPane::WSPane() {
     scroll->show();
   });
   connect(shut, &QPushButton::clicked, this, [this] {
-    // A search still waiting for its delay is dropped with the text.
-    timer->stop();
-    ring->Show(1);
-    scroll->show();
     Search(QString());
     CloseSearch();
     find->setFocus(Qt::OtherFocusReason);

@@ -68,10 +68,11 @@ bool WSegHead::event(QEvent* e) {
     Menu(MenuPoint(g));
     return true;
   }
-  if (e->type() == QEvent::KeyPress &&
-      Rows::Key(this, static_cast<QKeyEvent*>(e), [this] { Toggle(); },
-                [this](const QPoint& p) { Menu(p); }))
-    return true;
+  if (e->type() == QEvent::KeyPress) {
+    const auto open = [this] { Toggle(); };
+    const auto menu = [this](const QPoint& p) { Menu(p); };
+    if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, menu)) return true;
+  }
   if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));

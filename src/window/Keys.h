@@ -9,16 +9,16 @@
 namespace Keys {
 
 enum Act {
-  FullOff,    // leaves full screen
-  FullTog,    // full screen on or off
-  Back,       // ten seconds back
-  Forward,    // ten seconds forward
-  Louder,     // volume slider one step up
-  Softer,     // volume slider one step down
+  FullOff,  // leaves full screen
+  FullTog,  // full screen on or off
+  Back,     // ten seconds back
+  Forward,  // ten seconds forward
+  Louder,   // volume slider one step up
+  Softer,   // volume slider one step down
   PlayTog,
-  Slower,     // speed slider one step down
-  Faster,     // speed slider one step up
-  Sheet,      // the shortcut sheet
+  Slower,  // speed slider one step down
+  Faster,  // speed slider one step up
+  Sheet,   // the shortcut sheet
   // The media keys, through the desktop's media controls (src/platform/Mpris.h).
   MediaPlayPause,
   MediaPause,

@@ -70,7 +70,8 @@ MKeys* MKeys::Open(QWidget* parent) {
   }
   auto* sheet = new MKeys(window);
   const QSize rows = sheet->grid->parentWidget()->sizeHint();
-  const int around = sheet->head->sizeHint().height() + sheet->btns->parentWidget()->sizeHint().height();
+  const int around =
+      sheet->head->sizeHint().height() + sheet->btns->parentWidget()->sizeHint().height();
   const QRect room = window->screen()->availableGeometry();
   sheet->resize(std::max(sheet->minimumWidth(), rows.width() + 4),
                 std::min(rows.height() + around, room.height() * 9 / 10));

@@ -57,8 +57,10 @@ bool Key(QWidget* row, QKeyEvent* e, const std::function<void()>& open,
     case Qt::Key_End: {
       if (mods != Qt::NoModifier) return false;
       const int far = 1 << 20;
-      const int step = e->key() == Qt::Key_Up ? -1 : e->key() == Qt::Key_Down ? 1
-                     : e->key() == Qt::Key_Home ? -far : far;
+      const int step = e->key() == Qt::Key_Up     ? -1
+                       : e->key() == Qt::Key_Down ? 1
+                       : e->key() == Qt::Key_Home ? -far
+                                                  : far;
       to = Step(row, step);
       break;
     }

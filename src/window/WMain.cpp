@@ -7,6 +7,7 @@
 #include "window/MImage.h"
 #include "window/MLoad.h"
 #include "window/MText.h"
+#include "window/TabOrder.h"
 #include "window/WFoot.h"
 #include "window/WHead.h"
 #include "window/WLoad.h"
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <utility>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -48,14 +48,10 @@ void WMain::Init() {
   logo->raise();
   head->raise();
   // Tab goes through the player before the side panel: the head bar, the foot bar, then the
-  // views over the picture. Made after the side panel's pages, they would come after it.
-  QWidget* prev = this;
-  for (QWidget* root : std::initializer_list<QWidget*>{head, foot, error, load, exam, text, side}) {
-    QList<QWidget*> block;
-    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
-      if ((w == root || root->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus)) block << w;
-    for (QWidget* w : block) setTabOrder(std::exchange(prev, w), w);
-  }
+  // views over the picture.
+  QWidget* last = this;
+  for (QWidget* root : std::initializer_list<QWidget*>{head, foot, error, load, exam, text, side})
+    last = TabOrder::Follow(last, root);
   ready = true;
   HideAll();
   SideIcons();

@@ -36,8 +36,12 @@ public:
     WSlider* s = Slider();
     s->setValue(int(std::lround((v.toDouble() - s->base) / s->unit)));
   }
-  QVariant maximumValue() const override { return Slider()->maximum() * Slider()->unit + Slider()->base; }
-  QVariant minimumValue() const override { return Slider()->minimum() * Slider()->unit + Slider()->base; }
+  QVariant maximumValue() const override {
+    return Slider()->maximum() * Slider()->unit + Slider()->base;
+  }
+  QVariant minimumValue() const override {
+    return Slider()->minimum() * Slider()->unit + Slider()->base;
+  }
   QVariant minimumStepSize() const override { return Slider()->singleStep() * Slider()->unit; }
 
 private:

@@ -75,12 +75,16 @@ private slots:
     QTest::addColumn<double>("set");
     QTest::addColumn<int>("landed");
     // A ten-minute media at 1:05; the seek bar steps by ten seconds.
-    QTest::newRow("seek") << "seek" << 65 << "Seek" << 65.0 << 0.0 << 600.0 << "1:05" << 300.0 << 300;
-    QTest::newRow("seek at the start") << "seek" << 0 << "Seek" << 0.0 << 0.0 << 600.0 << "0:00" << 0.0 << 0;
-    QTest::newRow("volume") << "gain" << 30 << "Volume" << 30.0 << 0.0 << 100.0 << "30%" << 75.0 << 75;
+    QTest::newRow("seek") << "seek" << 65 << "Seek" << 65.0 << 0.0 << 600.0 << "1:05" << 300.0
+                          << 300;
+    QTest::newRow("seek at the start")
+        << "seek" << 0 << "Seek" << 0.0 << 0.0 << 600.0 << "0:00" << 0.0 << 0;
+    QTest::newRow("volume") << "gain" << 30 << "Volume" << 30.0 << 0.0 << 100.0 << "30%" << 75.0
+                            << 75;
     // Speed steps 0..35 are 0.5x..4.0x.
     QTest::newRow("speed") << "rate" << 10 << "Speed" << 1.5 << 0.5 << 4.0 << "1.5x" << 2.0 << 15;
-    QTest::newRow("speed slowest") << "rate" << 0 << "Speed" << 0.5 << 0.5 << 4.0 << "0.5x" << 4.0 << 35;
+    QTest::newRow("speed slowest")
+        << "rate" << 0 << "Speed" << 0.5 << 0.5 << 4.0 << "0.5x" << 4.0 << 35;
   }
   void slidersTellTheirValue() {
     QFETCH(QString, which);
@@ -95,7 +99,9 @@ private slots:
     CONFS->pratea = true;  // no notice for fast speeds here
     Win win;
     WFoot* foot = win.main->foot;
-    WSlider* s = which == "seek" ? foot->seek : which == "gain" ? foot->gain->slider : foot->rate->slider;
+    WSlider* s = which == "seek"   ? foot->seek
+                 : which == "gain" ? foot->gain->slider
+                                   : foot->rate->slider;
     if (s == foot->seek) s->setMaximum(600);
     s->setValue(value);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s);
@@ -117,8 +123,9 @@ private slots:
   // markup left out.
   void examOptionsHaveNames() {
     const QJsonObject q = QJsonDocument::fromJson(
-        R"({"_id":"0123456789abcdef01234567","desc":"Which?",
-            "opts":["<b>Bold</b> one","Two &amp; three",""]})").object();
+                              R"({"_id":"0123456789abcdef01234567","desc":"Which?",
+            "opts":["<b>Bold</b> one","Two &amp; three",""]})")
+                              .object();
     QRandomGenerator random(7);
     WQuestion question(q, 1, QDir(), random);
     QStringList names;

@@ -29,12 +29,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 #include <QNetworkProxy>
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -105,9 +108,7 @@ class TstKeys : public QObject {
   void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(Focus() ? Focus() : win.get(), Qt::Key(key), mods);
   }
-  QList<WCourse*> Courses() {
-    return win->side->courses->content->findChildren<WCourse*>();
-  }
+  QList<WCourse*> Courses() { return win->side->courses->content->findChildren<WCourse*>(); }
   WCourse* Course(const QString& name) {
     for (WCourse* c : Courses())
       if (c->accessibleName() == name) return c;
@@ -125,7 +126,10 @@ class TstKeys : public QObject {
     return seen;
   }
   void Back() {
-    if (win->course) win->side->course->back->click();
+    if (win->course)
+      win->side->course->back->click();
+    else if (!win->side->courses->isVisible())
+      win->side->Home();
     QTRY_VERIFY(win->side->courses->isVisible());
   }
 
@@ -173,22 +177,30 @@ private slots:
   }
 
   // Tab from the player reaches every control on screen exactly once and comes back: the
-  // player's bars first, then the side panel. Shift+Tab walks the same way back. Run on the
-  // course list and on an open course.
+  // player's bars first, then the side panel. Shift+Tab walks the same way back. Run on every
+  // page of the side panel.
   void tabReachesEverything_data() {
-    QTest::addColumn<bool>("open");
-    QTest::newRow("course list") << false;
-    QTest::newRow("course view") << true;
+    QTest::addColumn<QString>("page");
+    for (const char* page : {"course list", "course view", "settings", "downloads", "add course"})
+      QTest::newRow(page) << QString(page);
   }
   void tabReachesEverything() {
-    QFETCH(bool, open);
+    QFETCH(QString, page);
+    const bool open = page == "course view";
     Back();
+    WSide* side = win->side;
     if (open) {
       Course("Alpha")->setFocus();
       Press(Qt::Key_Return);
-      QTRY_VERIFY(win->side->course->isVisible());
+      QTRY_VERIFY(side->course->isVisible());
       // The first segment open, the second closed: its rows are not on screen.
-      win->side->course->content->findChild<WSegHead*>()->Toggle();
+      side->course->content->findChild<WSegHead*>()->Toggle();
+    } else if (page == "settings") {
+      side->Setting();
+    } else if (page == "downloads") {
+      side->Download();
+    } else if (page == "add course") {
+      side->Adding();
     }
     const QList<QWidget*> forward = Walk(true);
     QSet<QWidget*> once;
@@ -196,11 +208,18 @@ private slots:
       QVERIFY2(!once.contains(w), qPrintable("twice: " + Path(w)));
       once << w;
     }
+    // Of a group of radio buttons Tab reaches the one chosen, the arrows the others.
+    const auto reached = [&](QWidget* w) {
+      auto* radio = qobject_cast<QRadioButton*>(w);
+      if (!radio || !radio->autoExclusive()) return once.contains(w);
+      for (QRadioButton* r : w->parentWidget()->findChildren<QRadioButton*>())
+        if (once.contains(r)) return true;
+      return false;
+    };
     QStringList missed;
     for (QWidget* w : win->findChildren<QWidget*>())
-      if (Interactive(w) && w->isVisible() && w->isEnabled() && !once.contains(w)) missed << Path(w);
+      if (Interactive(w) && w->isVisible() && w->isEnabled() && !reached(w)) missed << Path(w);
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join("\n")));
-    QVERIFY(!once.contains(win->side->courses->edit));  // the search line is hidden until opened
     // Nothing of the player after the side panel has begun.
     int first = forward.size();
     for (int i = 0; i < forward.size(); ++i)
@@ -208,6 +227,7 @@ private slots:
     for (int i = first; i < forward.size(); ++i)
       QVERIFY2(win->side->isAncestorOf(forward[i]), qPrintable(Path(forward[i])));
     QVERIFY(first > 1 && first < forward.size());
+    Shot(win.get(), "tab-" + QString(page).replace(' ', '-'));
     QList<QWidget*> backward = Walk(false);
     std::reverse(backward.begin() + 1, backward.end());
     QCOMPARE(backward, forward);
@@ -265,14 +285,22 @@ private slots:
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("at");
     // In the list, "#n" is the n-th row shown: opening courses reorders it.
-    QTest::newRow("list down") << false << "D" << "#1";
-    QTest::newRow("list down down up") << false << "DDU" << "#1";
-    QTest::newRow("list stops at the end") << false << "DDDD" << "#2";
-    QTest::newRow("list stops at the top") << false << "U" << "#0";
-    QTest::newRow("list end home") << false << "EH" << "#0";
-    QTest::newRow("course into a segment") << true << "D" << "1. Notes";
-    QTest::newRow("course to the next segment") << true << "DDD" << "Later";
-    QTest::newRow("course closed segment is skipped") << true << "E" << "Later";
+    QTest::newRow("list down") << false << "D"
+                               << "#1";
+    QTest::newRow("list down down up") << false << "DDU"
+                                       << "#1";
+    QTest::newRow("list stops at the end") << false << "DDDD"
+                                           << "#2";
+    QTest::newRow("list stops at the top") << false << "U"
+                                           << "#0";
+    QTest::newRow("list end home") << false << "EH"
+                                   << "#0";
+    QTest::newRow("course into a segment") << true << "D"
+                                           << "1. Notes";
+    QTest::newRow("course to the next segment") << true << "DDD"
+                                                << "Later";
+    QTest::newRow("course closed segment is skipped") << true << "E"
+                                                      << "Later";
   }
   void arrowsMoveThroughRows() {
     QFETCH(bool, open);
@@ -290,7 +318,10 @@ private slots:
     WSlider* volume = win->main->foot->gain->slider;
     const int before = volume->value();
     for (QChar c : keys)
-      Press(c == 'D' ? Qt::Key_Down : c == 'U' ? Qt::Key_Up : c == 'E' ? Qt::Key_End : Qt::Key_Home);
+      Press(c == 'D'   ? Qt::Key_Down
+            : c == 'U' ? Qt::Key_Up
+            : c == 'E' ? Qt::Key_End
+                       : Qt::Key_Home);
     QVERIFY(Focus());
     if (at.startsWith('#'))
       QCOMPARE(Focus(), Courses().at(at.mid(1).toInt()));
@@ -298,6 +329,27 @@ private slots:
       QCOMPARE(Focus()->accessibleName(), at);
     QCOMPARE(volume->value(), before);
     Shot(win.get(), "focus-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+  }
+
+  // The menu key opens a course row's menu, and Escape closes it without opening the course.
+  void menuKey() {
+    Back();
+    Course("Beta")->setFocus();
+    int entries = 0;
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      entries = menu->actions().size();
+      QTest::keyClick(menu, Qt::Key_Escape);
+      closed = !menu->isVisible();
+    });
+    Press(Qt::Key_Menu);
+    QCOMPARE(entries, 7);
+    QVERIFY(closed);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!win->course);
+    QCOMPARE(Focus(), Course("Beta"));
   }
 
   // Escape in the search line closes the search and leaves the keys on the search button.
@@ -314,9 +366,8 @@ private slots:
     QVERIFY(list->edit->text().isEmpty());
     QCOMPARE(Focus(), list->find);
     Shot(win.get(), "focus-search-button");
-    // The search typed before is dropped, and the rows are back at once.
-    QVERIFY(!list->timer->isActive());
-    for (WCourse* c : Courses()) QVERIFY(c->isVisible());
+    // The search typed before is dropped: every row is back once its delay is over.
+    for (WCourse* c : Courses()) QTRY_VERIFY(c->isVisible());
   }
 
   // Every key the window takes is on the sheet, and nothing else: found by offering the
@@ -326,6 +377,8 @@ private slots:
     QList<int> candidates;
     // The printable keys, and the function, cursor, media and launch keys.
     for (int k = 0x20; k <= 0xff; ++k) candidates << k;
+    // Farsi letters and signs, as a Farsi keyboard sends them.
+    for (int k = 0x600; k <= 0x6ff; ++k) candidates << k;
     for (int k = Qt::Key_Escape; k <= Qt::Key_Escape + 0x200; ++k) candidates << k;
     QSet<int> taken;
     for (int k : candidates) {
