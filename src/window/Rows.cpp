@@ -23,7 +23,8 @@ namespace Rows {
 
 void Make(QWidget* row, const QString& name) {
   row->setProperty(kRow, true);
-  row->setFocusPolicy(Qt::StrongFocus);
+  // Not taken by a click: a video started with the mouse leaves Space to the player.
+  row->setFocusPolicy(Qt::TabFocus);
   // Drawn by the style sheet, so that the focus rule of the application's sheet shows.
   row->setAttribute(Qt::WA_StyledBackground);
   row->setAccessibleName(name);

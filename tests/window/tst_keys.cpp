@@ -331,6 +331,20 @@ private slots:
     Shot(win.get(), "focus-" + QString(QTest::currentDataTag()).replace(' ', '-'));
   }
 
+  // A click on a row leaves the keys where they were: Space after starting with the mouse is
+  // still the player's.
+  void clickLeavesTheKeys() {
+    Back();
+    win->main->setFocus();
+    QTest::mouseClick(Course("Gamma"), Qt::LeftButton);
+    QTRY_VERIFY(win->side->course->isVisible());
+    QVERIFY(!win->side->isAncestorOf(Focus()));
+    WSlider* volume = win->main->foot->gain->slider;
+    const int before = volume->value();
+    Press(Qt::Key_Up);
+    QCOMPARE(volume->value(), before + 1);
+  }
+
   // The menu key opens a course row's menu, and Escape closes it without opening the course.
   void menuKey() {
     Back();
