@@ -104,6 +104,31 @@ MError QPushButton { padding-top: 3px; padding-bottom: 5px; }
 #size { font-size: 13px; font-weight: bold; color: #999; }
 WSegHead #name { font-size: 15px; font-weight: bold; }
 WSegHead #count, #course #watched { font-size: 12px; color: #999; }
+
+/* Where the keyboard is: the accent colour, only on the widget that has the focus. Rows keep a
+   clear border so that the ring does not move their contents. */
+QPushButton:focus {
+  border: 1px solid #369ecc; border-radius: 3px; background: rgba(54, 158, 204, 0.3);
+}
+#SHead QPushButton:focus { border-color: white; background: rgba(255, 255, 255, 0.25); }
+QDialog #btns QPushButton:focus { background: #369ecc; border: none; border-radius: 0; }
+MError QPushButton:focus, MLoad QPushButton:focus { background: #369ecc; color: white; }
+QSlider::handle:horizontal:focus { width: 12px; height: 12px; }
+QCheckBox:focus, QRadioButton:focus { color: white; }
+QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: #369ecc; }
+QComboBox:focus { border: 1px solid #369ecc; }
+WCourse, WSegHead, WContent { border: 1px solid transparent; border-radius: 3px; }
+WCourse:focus, WSegHead:focus, WContent:focus {
+  border-color: #369ecc; background: rgba(54, 158, 204, 0.18);
+}
+BLoad:focus { border: 2px solid #369ecc; }
+
+#keys #cap {
+  color: white; background: #444; border: 1px solid #666; border-radius: 3px;
+  padding: 1px 6px 2px; font-size: 13px;
+}
+#keys #what { color: #DDD; }
+#keys #sect { font-size: 14px; margin-top: 8px; }
 )QSS");
 }
 

@@ -3,10 +3,13 @@
 #include "window/WLoad.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 BLoad::BLoad(const QString& text) : label(new QLabel(text)), ring(new WLoad(nullptr, 12, 2, 0, &colour)) {
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(text);
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(4, 4, 4, 7);
   lay->setSpacing(6);
@@ -26,5 +29,12 @@ void BLoad::Busy(bool on) {
 }
 
 void BLoad::mouseReleaseEvent(QMouseEvent*) {
+  if (!busy) emit Clicked();
+}
+
+void BLoad::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  if (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)
+    return QFrame::keyPressEvent(e);
   if (!busy) emit Clicked();
 }

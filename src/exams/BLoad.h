@@ -26,6 +26,8 @@ signals:
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Space and Return press it as a click does.
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   QColor colour{"#FFF"};

@@ -6,6 +6,7 @@
 #include "exams/WQuestion.h"
 #include "library/WExam.h"
 #include "service/Uploads.h"
+#include "window/TabOrder.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -212,6 +213,8 @@ void MExam::Build(WExam* e) {
   lay->addStretch();
 
   setWidget(content);
+  // With the player's keys, not after the side panel.
+  TabOrder::Follow(this, content);
 }
 
 void MExam::Start() {

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +63,9 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
     auto* radio = new QRadioButton;
     radio->setFixedWidth(20);
     group->addButton(radio, j);
+    // The option's text is a label beside the radio, which alone is told to assistive
+    // technology.
+    radio->setAccessibleName(QTextDocumentFragment::fromHtml(opts[j].toString()).toPlainText());
     auto* label = new QLabel(Format::Inert("<div>" + kRtl + opts[j].toString() + "</div>"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);

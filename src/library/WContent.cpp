@@ -8,10 +8,12 @@
 #include "library/WSegment.h"
 #include "window/Icon.h"
 #include "window/Win.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
   const QString name = item.value("name").toString();
   const QString about = item.value("desc").toString();
   const bool ltr = CONFS->ltr;
+  Rows::Make(this, QString::number(n) + ". " + name);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(15, 6, 15, 6);
@@ -92,4 +95,11 @@ bool WContent::Search(const QString& text) {
 void WContent::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return WSearch::mouseReleaseEvent(e);
   if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+}
+
+void WContent::keyPressEvent(QKeyEvent* e) {
+  const auto open = [this] {
+    if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+  };
+  if (!Rows::Key(this, e, open, menu)) WSearch::keyPressEvent(e);
 }

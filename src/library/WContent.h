@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class WExam;
@@ -35,9 +37,12 @@ public:
   WExam* preq;
   WSegment* segment;
   QLabel* desc = nullptr;
+  // The row's menu at a global point, for the menu key; none when empty.
+  std::function<void(const QPoint&)> menu;
   // The first line: name, a stretch, time and type icon.
   QHBoxLayout* top;
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 };

@@ -13,6 +13,7 @@
 #include "progress/Seen.h"
 #include "progress/WShare.h"
 #include "window/Win.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 
 #include <QApplication>
@@ -25,12 +26,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,6 +57,8 @@ WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const Q
   name = title.toLower();
   desc = text.toLower();
   const bool ltr = CONFS->ltr;
+  Rows::Make(this, title);
+  setAccessibleDescription(QTextDocumentFragment::fromHtml(text).toPlainText());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -113,6 +118,12 @@ bool WCourse::event(QEvent* e) {
       Menu(MenuPoint(g));
       return true;
     }
+  } else if (e->type() == QEvent::KeyPress) {
+    const auto open = [this] {
+      if (win) win->Course(lid, cid, false);
+    };
+    if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, [this](const QPoint& p) { Menu(p); }))
+      return true;
   } else if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(
         static_cast<QGestureEvent*>(e)->gesture(Qt::TapAndHoldGesture));

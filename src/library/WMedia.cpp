@@ -32,6 +32,7 @@ WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, S
       course(course),
       folder(folder) {
   grabGesture(Qt::TapAndHoldGesture);
+  menu = [this](const QPoint& p) { Menu(p); };
   this->item.id = id;
   const QJsonArray size = item.value("size").toArray();
   const QJsonArray cdn = item.value("cdn").toArray();

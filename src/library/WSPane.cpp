@@ -59,11 +59,23 @@ WSPane::WSPane() {
   connect(shut, &QPushButton::clicked, this, [this] {
     Search(QString());
     CloseSearch();
+    find->setFocus(Qt::OtherFocusReason);
   });
+  edit->installEventFilter(this);
 }
 
 void WSPane::CloseSearch() {
   edit->clear();
   row->show();
   box->hide();
+}
+
+bool WSPane::eventFilter(QObject* o, QEvent* e) {
+  // Escape in the search line closes the search, as its close button does.
+  if (o == edit && e->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && box->isVisible()) {
+    shut->click();
+    return true;
+  }
+  return WPane::eventFilter(o, e);
 }

@@ -26,4 +26,7 @@ public:
   QTimer* timer;
   BButton* find;
   BButton* shut;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
 };

@@ -10,12 +10,14 @@
 #include "library/WSide.h"
 #include "progress/Seen.h"
 #include "window/Icon.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 #include "window/Win.h"
 
 #include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +29,7 @@ WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   setObjectName("head");
   setCursor(Qt::PointingHandCursor);
   grabGesture(Qt::TapAndHoldGesture);
+  Rows::Make(this, segment->name);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(15, 15, 15, 0);
   layout->setSpacing(0);
@@ -69,6 +72,11 @@ void WSegHead::Expand(bool expanded) {
 
 void WSegHead::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !clickable) return QWidget::mouseReleaseEvent(e);
+  Toggle();
+}
+
+void WSegHead::Toggle() {
+  if (!clickable) return;
   segment->Fill();
   segment->expanded = !segment->expanded;
   segment->body->setVisible(segment->expanded);
@@ -81,6 +89,11 @@ bool WSegHead::event(QEvent* e) {
     const QPointF g = static_cast<QMouseEvent*>(e)->screenPos();
     Menu(MenuPoint(g));
     return true;
+  }
+  if (e->type() == QEvent::KeyPress) {
+    const auto open = [this] { Toggle(); };
+    const auto menu = [this](const QPoint& p) { Menu(p); };
+    if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, menu)) return true;
   }
   if (e->type() == QEvent::Gesture) {
     auto* hold = static_cast<QTapAndHoldGesture*>(

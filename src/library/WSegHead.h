@@ -20,6 +20,8 @@ public:
   // of one of them stops; nothing for a segment without media.
   void Watch(Seen* seen);
   void Count();
+  // Opens or closes the segment's body, unless it is held open.
+  void Toggle();
 
   // Cleared while a content of the segment is marked: the segment is then held open.
   bool clickable = true;

@@ -191,34 +191,6 @@ void Mpris::SetPosition(const QString& track, qlonglong position) {
   win->Jump(int(position / 1000000));
 }
 
-bool Mpris::Key(int key) {
-  switch (key) {
-    case Qt::Key_MediaTogglePlayPause:
-      PlayPause();
-      return true;
-    case Qt::Key_MediaPause:
-      Pause();
-      return true;
-    case Qt::Key_MediaStop:
-      Stop();
-      return true;
-    case Qt::Key_MediaNext:
-      Next();
-      return true;
-    case Qt::Key_MediaPrevious:
-      Previous();
-      return true;
-    case Qt::Key_VolumeUp:
-      SetVolume(Volume() + 0.05);
-      return true;
-    case Qt::Key_VolumeDown:
-      SetVolume(Volume() - 0.05);
-      return true;
-    default:
-      return false;
-  }
-}
-
 void Mpris::Update() {
   QVariantMap now{{"PlaybackStatus", PlaybackStatus()},
                   {"Metadata", Metadata()},

@@ -23,8 +23,6 @@ public:
   // The window's playback changed (started, paused, resumed, stopped): properties that now
   // differ from what was last told are announced.
   void Update();
-  // A media key pressed in the window; false when key is none of them.
-  bool Key(int key);
 
   // The Player interface's calls.
   void Play();

@@ -12,7 +12,8 @@ public:
           int padding = 0);
 
 protected:
-  // An icon says nothing to assistive technology: the tooltip is the button's name, also when
-  // it changes later.
+  // An icon says nothing to assistive technology: the tooltip is the button's name and
+  // description, also when it changes later.
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 };

@@ -1,5 +1,6 @@
 #include "WFoot.h"
 
+#include "library/Format.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/WGain.h"
@@ -44,6 +45,11 @@ WFoot::WFoot(QWidget* parent) : QFrame(parent) {
   seek->setTracking(false);
   connect(seek, &QSlider::sliderPressed, [this] { seeking = true; });
   connect(seek, &QSlider::sliderReleased, [this] { seeking = false; });
+  // The arrows step as the window's keys do, Page Up and Page Down by a minute.
+  seek->setSingleStep(10);
+  seek->setPageStep(60);
+  seek->setAccessibleName(tr("Seek"));
+  seek->say = [](double second) { return Format::Time(int(second)); };
   lay->addWidget(seek);
 
   auto* row = new QHBoxLayout;

@@ -4,7 +4,7 @@
 #include "window/SVGIconEngine.h"
 #include "window/WSlider.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 
@@ -25,6 +25,10 @@ WGain::WGain() {
   lay->addWidget(slider, 0, Qt::AlignTop);
   connect(mute, &QPushButton::clicked, this, &WGain::Toggle);
   connect(slider, &QSlider::valueChanged, this, &WGain::Change);
+  slider->setAccessibleName(tr("Volume"));
+  slider->say = [](double percent) { return QString::number(percent) + '%'; };
+  // Open while the keyboard is in the foot bar, so that Tab reaches the slider.
+  connect(qApp, &QApplication::focusChanged, this, [this] { Open(Keyboard() || underMouse()); });
 }
 
 void WGain::Toggle() { slider->setValue(slider->value() <= 0 ? 50 : 0); }
@@ -48,13 +52,27 @@ void WGain::Change(int value) {
   mute->setIcon(QIcon(new SVGIconEngine(out)));
 }
 
-void WGain::enterEvent(QEvent*) {
-  setFixedWidth(170);
-  slider->show();
-}
-
-void WGain::leaveEvent(QEvent*) {
+void WGain::Open(bool on) {
+  if (on == slider->isVisibleTo(this)) return;
+  if (on) {
+    setFixedWidth(170);
+    slider->show();
+    return;
+  }
   slider->hide();
   setFixedWidth(42);
   QCoreApplication::processEvents();
+}
+
+bool WGain::Keyboard() const {
+  const QWidget* now = window()->focusWidget();
+  return now && parentWidget() && parentWidget()->isAncestorOf(now);
+}
+
+void WGain::enterEvent(QEvent*) {
+  Open(true);
+}
+
+void WGain::leaveEvent(QEvent*) {
+  Open(Keyboard());
 }

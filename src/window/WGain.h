@@ -23,7 +23,14 @@ public:
   WSlider* slider;
   QByteArray svg;
 
+  // Shows the slider (true) or folds it away (false).
+  void Open(bool on);
+
 protected:
   void enterEvent(QEvent* e) override;
   void leaveEvent(QEvent* e) override;
+
+private:
+  // The keyboard focus is in the bar that holds the control, where Tab must reach the slider.
+  bool Keyboard() const;
 };

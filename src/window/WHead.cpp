@@ -23,7 +23,7 @@ WHead::WHead(QWidget* parent) : QFrame(parent) {
   app->setFlat(true);
   app->setIcon(QIcon(":/skin/icon"));
   app->setIconSize(QSize(32, 32));
-  app->setFocusPolicy(Qt::NoFocus);
+  app->setFocusPolicy(Qt::TabFocus);
   app->setCursor(Qt::PointingHandCursor);
   app->setStyleSheet("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;");
   connect(app, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl(Home(domain))); });

@@ -7,6 +7,7 @@
 #include "window/MImage.h"
 #include "window/MLoad.h"
 #include "window/MText.h"
+#include "window/TabOrder.h"
 #include "window/WFoot.h"
 #include "window/WHead.h"
 #include "window/WLoad.h"
@@ -16,12 +17,17 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <initializer_list>
 
 extern "C" {
 #include <libavutil/frame.h>
 }
 
-WMain::WMain() {}
+WMain::WMain() {
+  // The player's keys act while it has the focus; a click on the picture gives it back.
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(tr("Player"));
+}
 
 void WMain::Init() {
   // Stacking order, bottom to top: video surface, image view, loading overlay, exam view, text
@@ -41,6 +47,11 @@ void WMain::Init() {
   foot = new WFoot(this);
   logo->raise();
   head->raise();
+  // Tab goes through the player before the side panel: the head bar, the foot bar, then the
+  // views over the picture.
+  QWidget* last = this;
+  for (QWidget* root : std::initializer_list<QWidget*>{head, foot, error, load, exam, text, side})
+    last = TabOrder::Follow(last, root);
   ready = true;
   HideAll();
   SideIcons();
@@ -63,13 +74,19 @@ void WMain::Controls(bool show) {
   if (!ready) return;
   if (show) {
     idle = 0;
-  } else if (++idle != 3) {
+  } else if (Keyboard() || ++idle != 3) {
+    // A bar that holds the keyboard focus stays: hiding it would drop the focus.
     return;
   }
   foot->setVisible(show && started);
   if (head->isVisible() == show) return;
   head->setVisible(show);
   setCursor(!show && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+bool WMain::Keyboard() const {
+  const QWidget* now = window()->focusWidget();
+  return now && ((head && head->isAncestorOf(now)) || (foot && foot->isAncestorOf(now)));
 }
 
 void WMain::SideIcons() {

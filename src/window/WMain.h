@@ -31,6 +31,8 @@ public:
   void HideAll();
   // true shows the bars; false counts an idle tick, and the third in a row hides them.
   void Controls(bool show);
+  // The keyboard focus is on a control of the head or foot bar.
+  bool Keyboard() const;
   // The side-toggle icon for the side panel's visibility and place, on both side buttons.
   void SideIcons();
   // A picture for the video surface, which takes it over; the first one ends the loading state.

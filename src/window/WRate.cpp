@@ -2,7 +2,7 @@
 
 #include "window/WSlider.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -20,17 +20,41 @@ WRate::WRate() {
   label->setStyleSheet(
       "background: #DDD; color: #111; border-radius: 3px; font-size: 12px; padding: 2px 3px; "
       "font-weight: bold");
+  slider->setAccessibleName(tr("Speed"));
+  slider->unit = 0.1;
+  slider->base = 0.5;
+  slider->say = [](double speed) { return Text(speed); };
+  // Open while the keyboard is in the foot bar, so that Tab reaches the slider.
+  connect(qApp, &QApplication::focusChanged, this, [this] { Open(Keyboard() || underMouse()); });
   lay->addWidget(slider);
   lay->addWidget(label);
 }
 
-void WRate::enterEvent(QEvent*) {
-  setFixedWidth(170);
-  slider->show();
-}
-
-void WRate::leaveEvent(QEvent*) {
+void WRate::Open(bool on) {
+  if (on == slider->isVisibleTo(this)) return;
+  if (on) {
+    setFixedWidth(170);
+    slider->show();
+    return;
+  }
   slider->hide();
   setFixedWidth(36);
   QCoreApplication::processEvents();
+}
+
+bool WRate::Keyboard() const {
+  const QWidget* now = window()->focusWidget();
+  return now && parentWidget() && parentWidget()->isAncestorOf(now);
+}
+
+void WRate::enterEvent(QEvent*) {
+  Open(true);
+}
+
+void WRate::leaveEvent(QEvent*) {
+  Open(Keyboard());
+}
+
+QString WRate::Text(double speed) {
+  return QString::asprintf("%01.1fx", speed);
 }

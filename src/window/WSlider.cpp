@@ -3,6 +3,9 @@
 #include "window/SClickable.h"
 #include "window/Tip.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,15 +15,63 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A slider as assistive technology reads it: its value and range in the slider's own unit, and
+// the value's text.
+class ASlider : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+  explicit ASlider(WSlider* s) : QAccessibleWidget(s, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Slider()->Spoken();
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override { return Slider()->Told(); }
+  void setCurrentValue(const QVariant& v) override {
+    WSlider* s = Slider();
+    s->setValue(int(std::lround((v.toDouble() - s->base) / s->unit)));
+  }
+  QVariant maximumValue() const override {
+    return Slider()->maximum() * Slider()->unit + Slider()->base;
+  }
+  QVariant minimumValue() const override {
+    return Slider()->minimum() * Slider()->unit + Slider()->base;
+  }
+  QVariant minimumStepSize() const override { return Slider()->singleStep() * Slider()->unit; }
+
+private:
+  WSlider* Slider() const { return static_cast<WSlider*>(widget()); }
+};
+
+QAccessibleInterface* Accessible(const QString& name, QObject* o) {
+  if (name != QLatin1String("WSlider")) return nullptr;
+  auto* s = qobject_cast<WSlider*>(o);
+  return s ? new ASlider(s) : nullptr;
+}
+
+}  // namespace
+
 WSlider::WSlider(int minimum, int maximum, int value) {
+  static const bool told = (QAccessible::installFactory(Accessible), true);
+  Q_UNUSED(told)
   setOrientation(Qt::Horizontal);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab, not taken by a click: a click must leave the keys with the player.
+  setFocusPolicy(Qt::TabFocus);
   setRange(minimum, maximum);
   setValue(value);
   // Wraps the application style; a child of the slider so it goes with it.
   auto* clickable = new SClickable;
   clickable->setParent(this);
   setStyle(clickable);
+}
+
+QString WSlider::Spoken() const {
+  return say ? say(Told()) : QString::number(Told());
 }
 
 bool WSlider::event(QEvent* e) {

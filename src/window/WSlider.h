@@ -21,6 +21,15 @@ public:
   QColor played{"#369ecc"};
   // Share of the length that may be used: the seek bar follows the download with it.
   double fraction = 1.0;
+  // What assistive technology is told: the value as value * unit + base (seconds, percent, a
+  // speed), and its text (the plain number when unset).
+  double unit = 1.0;
+  double base = 0.0;
+  QString (*say)(double told) = nullptr;
+
+  // The value as told, and as text.
+  double Told() const { return value() * unit + base; }
+  QString Spoken() const;
 
 protected:
   bool event(QEvent* e) override;

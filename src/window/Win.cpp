@@ -183,6 +183,8 @@ Win::Win() {
   CheckUpdate();
 
   tick = startTimer(1000, Qt::CoarseTimer);
+  // The keys start with the player.
+  main->setFocus(Qt::OtherFocusReason);
   setCursor(Qt::ArrowCursor);
 }
 
@@ -284,48 +286,6 @@ void Win::Layout() {
   }
 }
 
-bool Win::Key(QKeyEvent* e) {
-  main->Controls(true);
-  WFoot* foot = main->foot;
-  if (!foot) return false;
-  WSlider* volume = foot->gain->slider;
-  WSlider* speed = foot->rate->slider;
-  if (mpris && mpris->Key(e->key())) return true;
-  switch (e->key()) {
-    case Qt::Key_Escape:
-      if (isFullScreen()) showNormal();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      FullTog();
-      return true;
-    case Qt::Key_Left:
-      Step(-10, 1);
-      return true;
-    case Qt::Key_Right:
-      Step(10, 16);
-      return true;
-    case Qt::Key_Up:
-      volume->setValue(volume->value() + 1);
-      return true;
-    case Qt::Key_Down:
-      volume->setValue(volume->value() - 1);
-      return true;
-    case Qt::Key_Space:
-    case Qt::Key_MediaPlay:
-      PlayTog();
-      return true;
-    case Qt::Key_BracketLeft:
-      speed->setValue(speed->value() - 1);
-      return true;
-    case Qt::Key_BracketRight:
-      speed->setValue(speed->value() + 1);
-      return true;
-    default:
-      return false;
-  }
-}
-
 void Win::Close(QEvent* e) {
   // The window never closes by the toolkit's default: the event loop ends instead.
   e->ignore();
@@ -384,6 +344,11 @@ bool Win::event(QEvent* e) {
       break;
   }
   return QFrame::event(e);
+}
+
+bool Win::focusNextPrevChild(bool next) {
+  main->Controls(true);
+  return QFrame::focusNextPrevChild(next);
 }
 
 bool Win::eventFilter(QObject* o, QEvent* e) {

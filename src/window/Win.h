@@ -198,12 +198,18 @@ public:
 protected:
   bool event(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  // Tab shows the bars first, so that their controls are in the chain it walks.
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void Layout();
   // Tells the decoder the video area's size in device pixels.
   void Area();
+  // The key table's dispatch (WinKeys.cpp): false when the key is not the window's, or is a
+  // player key while the side panel has the focus.
   bool Key(QKeyEvent* e);
+  // Runs an action of the key table (a Keys::Act).
+  void Act(int act);
   void FullTog();
   void Close(QEvent* e);
 };

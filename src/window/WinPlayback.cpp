@@ -232,7 +232,7 @@ void Win::Rate(int value) {
   CONFS->prate = value;
   const double tempo = 0.5 + 0.1 * value;
   decoder->Tempo(tempo);
-  main->foot->rate->label->setText(QString::asprintf("%01.1fx", tempo));
+  main->foot->rate->label->setText(WRate::Text(tempo));
   if (value < 6 || CONFS->pratea) return;
   (new WDialog(this))
       ->Button(tr("Understand"),

@@ -20,6 +20,7 @@
 #include "window/MError.h"
 #include "window/MImage.h"
 #include "window/WFoot.h"
+#include "window/WGain.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
 #include "window/WSlider.h"
@@ -421,6 +422,57 @@ private slots:
     win->main->foot->seek->setValue(30);
     QTRY_VERIFY_WITH_TIMEOUT(win->second >= 30 && win->second <= 32, 10000);
     QTRY_COMPARE(win->main->foot->seek->value(), win->second);
+  }
+
+  // With the keyboard alone while a media plays: Space on the player area pauses and plays;
+  // Tab walks the foot bar's controls in order (the volume and speed sliders open for it), the
+  // bars stay while one of them has the focus, the seek bar's arrows seek, and the player area
+  // has its keys again afterwards.
+  void keyboard() {
+    CONFS->pcont = false;
+    win->activateWindow();
+    QApplication::setActiveWindow(win.get());
+    QVERIFY(QTest::qWaitForWindowActive(win.get()));
+    Play(Media("long.kivo"));
+    Reach(1);
+    WMain* main = win->main;
+    WFoot* foot = main->foot;
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_Space);
+    QVERIFY(!win->playing);
+    QTest::keyClick(main, Qt::Key_Space);
+    QVERIFY(win->playing);
+
+    for (int i = 0; i < 20 && win->focusWidget() != foot->seek; ++i)
+      QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+    QList<QWidget*> walked;
+    for (int i = 0; i < 6; ++i) {
+      walked << win->focusWidget();
+      QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(walked, QList<QWidget*>({foot->seek, foot->play, foot->gain->mute, foot->gain->slider,
+                                      foot->rate->slider, foot->side}));
+    // Back from beyond the bar: the sliders open again as the keys come in.
+    QTest::keyClick(win->focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(win->focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(win->focusWidget(), foot->rate->slider);
+    QVERIFY(foot->rate->slider->isVisible());
+    // Idle ticks while playing: the bar holding the focus stays.
+    for (int i = 0; i < 3; ++i) main->Controls(false);
+    QVERIFY(foot->isVisible());
+
+    foot->seek->setFocus();
+    QVERIFY(foot->gain->slider->isVisible());
+    Reach(3);
+    const int from = win->second;
+    QTest::keyClick(foot->seek, Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(win->second >= from + 9 && win->second <= from + 13, 10000);
+
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_Space);
+    QVERIFY(!win->playing);
+    // Without the focus in them, the sliders fold away when the mouse is not over them.
+    QVERIFY(!foot->gain->slider->isVisible() && !foot->rate->slider->isVisible());
   }
 
   // The picture keeps the video's shape, centred in the player view, and follows its size.

@@ -40,7 +40,8 @@ private slots:
     BButton square("play", "Play", 20, 42);
     QCOMPARE(square.size(), QSize(42, 42));
     QCOMPARE(square.iconSize(), QSize(20, 20));
-    QCOMPARE(square.focusPolicy(), Qt::NoFocus);
+    // Reached with Tab, never taken by a click.
+    QCOMPARE(square.focusPolicy(), Qt::TabFocus);
     QVERIFY(square.styleSheet().isEmpty());
     BButton padded("play", "Play", 20, 42, 30, 14);
     QCOMPARE(padded.size(), QSize(42, 30));

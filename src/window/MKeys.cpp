@@ -1,0 +1,83 @@
+#include "MKeys.h"
+
+#include "app/Configs.h"
+#include "window/Keys.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
+
+MKeys::MKeys(QWidget* parent) : WDialog(parent) {
+  setObjectName("keys");
+  setLayoutDirection(!CONFS || CONFS->ltr ? Qt::LeftToRight : Qt::RightToLeft);
+  head->setText(tr("Keyboard Shortcuts"));
+  head->show();
+
+  auto* sheet = new QWidget;
+  grid = new QGridLayout(sheet);
+  grid->setContentsMargins(20, 12, 20, 16);
+  grid->setHorizontalSpacing(18);
+  grid->setVerticalSpacing(6);
+  int row = 0;
+  for (const Keys::Scope scope : {Keys::Player, Keys::Window}) {
+    auto* section = new QLabel(scope == Keys::Player ? tr("While the player has the focus")
+                                                     : tr("Anywhere in the window"));
+    section->setObjectName("sect");
+    grid->addWidget(section, row++, 0, 1, 2);
+    for (const Keys::Key& k : Keys::Table()) {
+      if (k.scope != scope) continue;
+      auto* caps = new QWidget;
+      auto* line = new QHBoxLayout(caps);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(4);
+      for (const int key : k.keys) {
+        auto* cap = new QLabel(Keys::Name(key));
+        cap->setObjectName("cap");
+        cap->setTextFormat(Qt::PlainText);
+        line->addWidget(cap);
+      }
+      line->addStretch();
+      auto* what = new QLabel(Keys::Text(k));
+      what->setObjectName("what");
+      what->setTextFormat(Qt::PlainText);
+      grid->addWidget(caps, row, 0);
+      grid->addWidget(what, row++, 1);
+    }
+  }
+  grid->setColumnStretch(1, 1);
+  // On a small screen the rows scroll; the sheet is made as tall as they are where it fits.
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(sheet);
+  Body(scroll);
+  Button(WDialog::tr("Close"), nullptr);
+}
+
+MKeys* MKeys::Open(QWidget* parent) {
+  QWidget* window = parent->window();
+  // A closed one may still wait for its deletion.
+  for (auto* open : window->findChildren<MKeys*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (open->isHidden()) continue;
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  auto* sheet = new MKeys(window);
+  const QSize rows = sheet->grid->parentWidget()->sizeHint();
+  const int around =
+      sheet->head->sizeHint().height() + sheet->btns->parentWidget()->sizeHint().height();
+  const QRect room = window->screen()->availableGeometry();
+  sheet->resize(std::max(sheet->minimumWidth(), rows.width() + 4),
+                std::min(rows.height() + around, room.height() * 9 / 10));
+  // Centred on the window at its full size; WDialog centres it at its smallest.
+  sheet->move(window->mapToGlobal(window->rect().center()) - sheet->rect().center());
+  connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+  sheet->open();
+  return sheet;
+}
