@@ -13,6 +13,7 @@
 #include "platform/Sleep.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
+#include "previews/Previews.h"
 #include "service/UpdateCheck.h"
 #include "service/Uploads.h"
 #include "window/BButton.h"
@@ -122,6 +123,7 @@ Win::Win() {
   connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
   connect(decoder, &Decoder::Playing, this, &Win::Playing);
   Area();
+  previews = new Previews(main->foot, main, this);
 
   main->installEventFilter(this);
 
