@@ -170,8 +170,10 @@ bool Preview::Codec() {
     return false;
   }
   ctx->pkt_timebase = s.timeBase;
-  // One thread: the cores belong to the playback.
+  // One thread: the cores belong to the playback. No deblocking: scaled down to a preview its
+  // effect is lost, and it is a good part of a picture's decoding.
   ctx->thread_count = 1;
+  ctx->skip_loop_filter = AVDISCARD_ALL;
   if (avcodec_open2(ctx, codec, nullptr) < 0) {
     avcodec_free_context(&ctx);
     return false;
