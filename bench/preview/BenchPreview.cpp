@@ -74,8 +74,9 @@ void Wait(int ms) {
 }
 
 // The decoder's own work for one key picture, as the worker asks it: one thread, no deblocking,
-// the packet alone and then the end of the stream. Runs on a thread of the preview's priority.
-class Plain : public QThread {
+// the packet alone and then the end of the stream. On a thread of its own that lives as long
+// as the worker's, at the same low priority: the scheduler treats the two alike.
+class Plain {
 public:
   explicit Plain(const QString& file) {
     src.Open(file.toStdString());
@@ -89,8 +90,13 @@ public:
     avcodec_open2(ctx, codec, nullptr);
     pkt = av_packet_alloc();
     frame = av_frame_alloc();
+    home.moveToThread(&thread);
+    thread.start(QThread::LowestPriority);
+    QMetaObject::invokeMethod(&home, [] { Background(); }, Qt::BlockingQueuedConnection);
   }
-  ~Plain() override {
+  ~Plain() {
+    thread.quit();
+    thread.wait();
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&ctx);
@@ -99,37 +105,31 @@ public:
 
   // Milliseconds for the key picture at file-order position key (the read not counted).
   double Decode(uint32_t key) {
-    target = key;
-    start();
-    wait();
+    double ms = -1;
+    QMetaObject::invokeMethod(&home, [&] {
+      kivo->SetNext(int32_t(key));
+      if (kivo->Read(pkt) < 0) return;
+      QElapsedTimer t;
+      t.start();
+      const bool ok = avcodec_send_packet(ctx, pkt) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
+                      avcodec_receive_frame(ctx, frame) >= 0;
+      if (ok) ms = t.nsecsElapsed() / 1e6;
+      av_frame_unref(frame);
+      av_packet_unref(pkt);
+      avcodec_flush_buffers(ctx);
+    }, Qt::BlockingQueuedConnection);
     return ms;
   }
 
   std::unique_ptr<Kivo> kivo;
-
-protected:
-  void run() override {
-    Background();
-    kivo->SetNext(int32_t(target));
-    ms = -1;
-    if (kivo->Read(pkt) < 0) return;
-    QElapsedTimer t;
-    t.start();
-    const bool ok = avcodec_send_packet(ctx, pkt) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
-                    avcodec_receive_frame(ctx, frame) >= 0;
-    if (ok) ms = t.nsecsElapsed() / 1e6;
-    av_frame_unref(frame);
-    av_packet_unref(pkt);
-    avcodec_flush_buffers(ctx);
-  }
 
 private:
   FileSource src;
   AVCodecContext* ctx = nullptr;
   AVPacket* pkt = nullptr;
   AVFrame* frame = nullptr;
-  uint32_t target = 0;
-  double ms = -1;
+  QThread thread;
+  QObject home;
 };
 
 int Latency(const QString& file, int rounds) {
