@@ -88,6 +88,8 @@ public:
   const std::vector<Entry>& Order() const { return order; }
   // File-order positions of the audio packets, in their order.
   const std::vector<uint32_t>& Audio() const { return audio; }
+  // File-order positions of the seek points (type 2), ascending.
+  const std::vector<uint32_t>& Keys() const { return keys; }
   uint32_t Total() const { return total; }
   int64_t Step() const { return step; }
   uint64_t Window() const { return window; }

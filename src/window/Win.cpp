@@ -14,6 +14,7 @@
 #include "progress/Seen.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
+#include "previews/Previews.h"
 #include "service/UpdateCheck.h"
 #include "service/Uploads.h"
 #include "window/BButton.h"
@@ -126,6 +127,7 @@ Win::Win() {
   connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
   connect(decoder, &Decoder::Playing, this, &Win::Playing);
   Area();
+  previews = new Previews(main->foot, main, this);
 
   main->installEventFilter(this);
 

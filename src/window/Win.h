@@ -18,6 +18,7 @@
 
 class Decoder;
 class Mpris;
+class Previews;
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
@@ -191,6 +192,8 @@ public:
   Mpris* mpris = nullptr;
   // Keeps the display awake while a video plays.
   Sleep* sleep = nullptr;
+  // The seek bar's previews of the playing media (src/previews/Previews.h).
+  Previews* previews = nullptr;
   // The download list pauses the file of a starting media (true, its identifier) and resumes
   // when the playback stops (false, empty).
   std::function<void(bool, const QByteArray&)> dlPause;

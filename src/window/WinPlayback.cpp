@@ -14,9 +14,11 @@
 #include "platform/Sleep.h"
 #include "progress/Seen.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "playback/Player.h"
+#include "previews/Previews.h"
 #include "service/Uploads.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
@@ -100,6 +102,8 @@ void Win::Stop(bool keepView, bool quitting) {
       rangeStart = 0;
       second = 0;
       main->foot->Playing(0);
+      // Before the decoder's stop: the next start gives the downloader's count to another file.
+      previews->Stop();
       decoder->Stop();
       if (dlPause) dlPause(false, QByteArray());
     }
@@ -149,6 +153,8 @@ void Win::Started(WMedia* m, int width, int height) {
   Downloading(qMax(0, decoder->DlTimeEmit()));
   foot->chapters = &m->chapters;
   foot->chapter = nullptr;
+  // The downloader counts this media's bytes from its start on, which came before this report.
+  previews->Media(m->File(), &decoder->downloader->downloaded, !m->audio);
 
   foot->title->setText(
       foot->title->fontMetrics().elidedText(QChar(0x200F) + m->name, Qt::ElideRight, 300));

@@ -1,0 +1,7 @@
+#pragma once
+
+// Lowers the calling thread's share of the processor, for work that must never hold playback
+// back. Qt's lowest priority does it where the system honours thread priorities (macOS); Linux
+// ignores them for ordinary threads, so there the thread alone gets a nice value of 10.
+// A refusal is ignored: the work then runs at the normal share.
+void Background();
