@@ -113,7 +113,6 @@ QPushButton:focus {
 #SHead QPushButton:focus { border-color: white; background: rgba(255, 255, 255, 0.25); }
 QDialog #btns QPushButton:focus { background: #369ecc; border: none; border-radius: 0; }
 MError QPushButton:focus, MLoad QPushButton:focus { background: #369ecc; color: white; }
-QSlider::handle:horizontal:focus { width: 12px; height: 12px; }
 QCheckBox:focus, QRadioButton:focus { color: white; }
 QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: #369ecc; }
 QComboBox:focus { border: 1px solid #369ecc; }

@@ -76,8 +76,14 @@ QWidget* SCourse::Make(int i) {
 }
 
 void SCourse::Fill(int s) {
-  for (int i = s + 1; i < entries.size() && entries[i].segment == s; ++i) Row(i);
   auto* segment = static_cast<WSegment*>(made[s]);
+  // Made after every segment's head: Tab has to reach them right after their own.
+  QWidget* before = segment->head;
+  for (int i = s + 1; i < entries.size() && entries[i].segment == s; ++i) {
+    Row(i);
+    QWidget::setTabOrder(before, made[i]);
+    before = made[i];
+  }
   segment->pending.clear();
   if (!searched.isEmpty()) segment->Search(searched);
 }
