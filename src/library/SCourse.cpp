@@ -69,6 +69,17 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
   show();
 }
 
+void SCourse::Focus() {
+  if (!keyed) return;
+  keyed = false;
+  for (QWidget* w = content->nextInFocusChain(); w != content && content->isAncestorOf(w);
+       w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(content)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+}
+
 QWidget* SCourse::Make(int i) {
   if (!made[i] && entries[i].segment >= 0)
     static_cast<WSegment*>(made[entries[i].segment])->Fill();

@@ -21,6 +21,8 @@ class SCourse : public WSPane {
 public:
   // Up to this many contents every row is made when the course opens.
   static constexpr int kEager = 300;
+  // Set when the course was opened from the keyboard: Focus then gives its first row the focus.
+  bool keyed = false;
 
   // downloads is the download list page, which the media menu adds to.
   explicit SCourse(SDownloads* downloads);
@@ -30,6 +32,9 @@ public:
   void Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
               const QJsonObject& progress);
   void Search(const QString& text) override;
+  // Once the view answers input: the first row takes the focus if the course was opened from
+  // the keyboard, so the arrows go on there.
+  void Focus();
   // The shown media step places after now in course order (step -1: before it) that is
   // enabled, its row made if need be; null when there is none.
   WMedia* Neighbour(const WMedia* now, int step);

@@ -8,6 +8,7 @@
 #include "library/Elide.h"
 #include "library/Format.h"
 #include "library/MenuPoint.h"
+#include "library/SCourse.h"
 #include "library/WAction.h"
 #include "library/WSide.h"
 #include "progress/Seen.h"
@@ -110,7 +111,10 @@ bool WCourse::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::LeftButton) {
-      if (win) win->Course(lid, cid, false);
+      if (win) {
+        win->side->course->keyed = false;
+        win->Course(lid, cid, false);
+      }
       return true;
     }
     if (m->button() == Qt::RightButton) {
@@ -120,7 +124,9 @@ bool WCourse::event(QEvent* e) {
     }
   } else if (e->type() == QEvent::KeyPress) {
     const auto open = [this] {
-      if (win) win->Course(lid, cid, false);
+      if (!win) return;
+      win->side->course->keyed = true;
+      win->Course(lid, cid, false);
     };
     if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, [this](const QPoint& p) { Menu(p); }))
       return true;

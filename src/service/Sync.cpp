@@ -143,6 +143,7 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     side->course->Course(folder, info, data, user);
     unsetCursor();
     side->setEnabled(true);
+    side->course->Focus();
     QApplication::processEvents();
 
     const QString cover = info.value("img").toString();

@@ -258,6 +258,9 @@ private slots:
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_VERIFY(win->side->course->isVisible());
     QCOMPARE(win->cid, QByteArray::fromHex("01"));
+    // The keys go on in the course: its first row has the focus.
+    QTRY_VERIFY(win->side->course->content->isAncestorOf(Focus()));
+    QVERIFY(qobject_cast<WSegHead*>(Focus()) || qobject_cast<WContent*>(Focus()));
     QVERIFY(!win->isFullScreen());
   }
   void returnShowsContent() {
