@@ -6,6 +6,7 @@
 #include "library/WSegment.h"
 #include "library/WText.h"
 #include "library/WSegHead.h"
+#include "window/BButton.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -78,6 +79,8 @@ void SCourse::Focus() {
       w->setFocus(Qt::TabFocusReason);
       return;
     }
+  // A course without rows: the way back.
+  back->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* SCourse::Make(int i) {

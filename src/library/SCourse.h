@@ -32,8 +32,8 @@ public:
   void Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
               const QJsonObject& progress);
   void Search(const QString& text) override;
-  // Once the view answers input: the first row takes the focus if the course was opened from
-  // the keyboard, so the arrows go on there.
+  // Once the view answers input: the first row (or, without rows, Back) takes the focus if the
+  // course was opened from the keyboard, so the keys go on there.
   void Focus();
   // The shown media step places after now in course order (step -1: before it) that is
   // enabled, its row made if need be; null when there is none.

@@ -258,9 +258,8 @@ private slots:
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_VERIFY(win->side->course->isVisible());
     QCOMPARE(win->cid, QByteArray::fromHex("01"));
-    // The keys go on in the course: its first row has the focus.
-    QTRY_VERIFY(win->side->course->content->isAncestorOf(Focus()));
-    QVERIFY(qobject_cast<WSegHead*>(Focus()) || qobject_cast<WContent*>(Focus()));
+    // The keys go on in the course; Beta has no rows, so its Back button has them.
+    QTRY_COMPARE(Focus(), win->side->course->back);
     QVERIFY(!win->isFullScreen());
   }
   void returnShowsContent() {
@@ -268,8 +267,9 @@ private slots:
     Course("Alpha")->setFocus();
     Press(Qt::Key_Return);
     QTRY_VERIFY(win->side->course->isVisible());
+    // The first row has the keys at once.
     auto* part = win->side->course->content->findChild<WSegHead*>();
-    part->setFocus();
+    QTRY_COMPARE(Focus(), part);
     Press(Qt::Key_Space);
     QVERIFY(part->segment->expanded);
     Press(Qt::Key_Down);
