@@ -68,9 +68,11 @@ void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   qint64 missing = size - downloaded;
   if (missing <= 0) return;
 
-  QStorageInfo volume(file->fileName());
-  qint64 free = volume.bytesAvailable();
-  if (free - missing < 0)
+  // A volume the system does not describe (a chroot hides the mount table's paths) is not a
+  // full one: the writes tell.
+  const QStorageInfo volume(file->fileName());
+  const qint64 free = volume.bytesAvailable();
+  if (volume.isValid() && free - missing < 0)
     throw EX{14, int((missing - free) / kMiB), volume.displayName() + QChar(0x200E)};
 
   hosts.clear();
