@@ -24,6 +24,7 @@
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTime>
@@ -37,6 +38,19 @@ namespace {
 const QByteArray kLid = QByteArray::fromHex("aaaaaaaaaaaaaaaaaaaaaaaa");
 const QByteArray kCid = QByteArray::fromHex("cccccccccccccccccccccccc");
 
+// The column of the last pointer move a widget received: moving the real pointer is answered
+// by the X server later, and a slow run would otherwise read what the move before showed.
+class Moves : public QObject {
+public:
+  int x = -1;
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseMove) x = static_cast<QMouseEvent*>(e)->pos().x();
+    return false;
+  }
+};
+
 }  // namespace
 
 class TstSeekHover : public QObject {
@@ -47,6 +61,7 @@ class TstSeekHover : public QObject {
   QTemporaryDir course;
   std::unique_ptr<Win> win;
   QWidget rows;
+  Moves moves;
   int serial = 0;
 
   // A media row whose cache file holds the first `keep` bytes of clip (all of it when negative),
@@ -86,7 +101,7 @@ class TstSeekHover : public QObject {
   // The pointer to column x of the seek bar; the slider has taken in where it is too.
   void Hover(int x) {
     QTest::mouseMove(Seek(), QPoint(x, Seek()->height() / 2));
-    QTest::qWait(30);
+    QTRY_COMPARE(moves.x, x);
     QTRY_VERIFY(View()->isVisible());
   }
 
@@ -106,10 +121,12 @@ private slots:
     win->resize(900, 600);
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    Seek()->installEventFilter(&moves);
   }
 
   void cleanup() {
     QTest::mouseMove(win->main, QPoint(10, 10));
+    moves.x = -1;
     win->Stop(false, false);
     QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
   }
