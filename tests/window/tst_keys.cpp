@@ -11,6 +11,7 @@
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
 #include "library/WSide.h"
+#include "previews/Previews.h"
 #include "window/BButton.h"
 #include "window/Keys.h"
 #include "window/MKeys.h"
@@ -30,8 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QNetworkProxy>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
@@ -447,6 +449,76 @@ private slots:
     QApplication::removeTranslator(&farsi);
     CONFS->ltr = true;
     QTRY_VERIFY(!Sheet());
+  }
+
+  // The slider with the keys shows a mark of its own, and nothing moves for it: the same size,
+  // and every column of the seek bar still seeks to the second it did (a larger handle for the
+  // focus once moved them).
+  void focusedSliderIsMarked_data() {
+    QTest::addColumn<QString>("slider");
+    QTest::newRow("seek") << "seek";
+    QTest::newRow("volume") << "volume";
+    QTest::newRow("speed") << "speed";
+  }
+  void focusedSliderIsMarked() {
+    QFETCH(QString, slider);
+    WFoot* foot = win->main->foot;
+    WSlider* s = slider == "seek"     ? foot->seek
+                 : slider == "volume" ? foot->gain->slider
+                                      : foot->rate->slider;
+    // No media: the foot bar is shown as for one, and the seek bar given a length and a place.
+    const int length = foot->seek->maximum(), at = foot->seek->value();
+    win->main->started = true;
+    win->main->Controls(true);
+    foot->seek->setMaximum(600);
+    foot->seek->setValue(200);
+    auto back = qScopeGuard([&] {
+      foot->seek->setValue(at);
+      foot->seek->setMaximum(length);
+      win->main->started = false;
+      win->main->setFocus(Qt::OtherFocusReason);
+      foot->hide();
+    });
+    const auto seconds = [s] {
+      QVector<int> out;
+      for (int x = 0; x < s->width(); ++x) out << Previews::Second(s, x);
+      return out;
+    };
+    // The sheet took the window's activation away when it closed.
+    QApplication::setActiveWindow(win.get());
+    QVERIFY(win->isActiveWindow());
+    win->main->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 40 && Focus() != s; ++i) Press(Qt::Key_Tab);
+    QCOMPARE(Focus(), s);
+    QVERIFY(s->hasFocus());
+    const QRect place = s->geometry();
+    const QImage on = s->grab().toImage();
+    const QVector<int> onSeconds = seconds();
+    Shot(foot, "focus-slider-" + slider);
+    // Still in the foot bar, so the volume and speed sliders stay open.
+    foot->gain->mute->setFocus(Qt::TabFocusReason);
+    QVERIFY(s->isVisible() && !s->hasFocus());
+    const QImage off = s->grab().toImage();
+    QCOMPARE(s->geometry(), place);
+    QCOMPARE(seconds(), onSeconds);
+    QCOMPARE(on.size(), off.size());
+    // The mark: a spot of its own around one place, reaching above and below the thin band.
+    int changed = 0, left = on.width(), right = -1, outside = 0;
+    const int band = s->height() / 2 - 1;
+    for (int y = 0; y < on.height(); ++y)
+      for (int x = 0; x < on.width(); ++x) {
+        if (on.pixel(x, y) == off.pixel(x, y)) continue;
+        ++changed;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        outside += y < band || y > band + 1;
+      }
+    QVERIFY2(changed >= 40 && right - left <= 12 && outside >= 20,
+             qPrintable(QString("%1 pixels over columns %2 to %3, %4 off the band")
+                            .arg(changed)
+                            .arg(left)
+                            .arg(right)
+                            .arg(outside)));
   }
 
   // Keys left over by the side panel do not play, seek or change the volume; the sheet's key
