@@ -91,6 +91,26 @@ MKeys* Sheet() {
   return nullptr;
 }
 
+// Which side of its ink a one-bracket key cap has its stem on, from the pixels: the column with
+// the most ink is the stem, left in "[" and right in "]" as typed. -1 left, 1 right, 0 no ink.
+int Stem(QWidget* cap) {
+  // As the sheet paints it.
+  const QImage image = cap->window()->grab().toImage().copy(
+      QRect(cap->mapTo(cap->window(), QPoint()), cap->size()));
+  QVector<int> ink(image.width());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink[x] += qGray(image.pixel(x, y)) > 160;
+  int first = -1, last = -1, stem = 0;
+  for (int x = 0; x < ink.size(); ++x) {
+    if (!ink[x]) continue;
+    if (first < 0) first = x;
+    last = x;
+    if (ink[x] > ink[stem]) stem = x;
+  }
+  if (first < 0) return 0;
+  return stem - first < last - stem ? -1 : 1;
+}
+
 void Shot(QWidget* w, const QString& name) {
   const QString dir = qEnvironmentVariable("ORVANE_SHOTS");
   if (!dir.isEmpty()) w->grab().save(dir + "/" + name + ".png");
@@ -448,6 +468,39 @@ private slots:
     sheet->reject();
     QApplication::removeTranslator(&farsi);
     CONFS->ltr = true;
+    QTRY_VERIFY(!Sheet());
+  }
+
+  // A key's name shows as typed in either direction: in the right-to-left sheet the bracket
+  // keys are not mirrored into each other.
+  void keyNamesAsTyped_data() {
+    QTest::addColumn<bool>("farsi");
+    QTest::newRow("English") << false;
+    QTest::newRow("Farsi") << true;
+  }
+  void keyNamesAsTyped() {
+    QFETCH(bool, farsi);
+    QTranslator translation;
+    if (farsi) {
+      QVERIFY(translation.load(":/qm/Farsi"));
+      QApplication::installTranslator(&translation);
+      CONFS->ltr = false;
+    }
+    auto back = qScopeGuard([&] {
+      QApplication::removeTranslator(&translation);
+      CONFS->ltr = true;
+    });
+    MKeys* sheet = MKeys::Open(win.get());
+    QCOMPARE(sheet->layoutDirection(), farsi ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const auto& [key, stem] : {std::make_pair(int(Qt::Key_BracketLeft), -1),
+                                    std::make_pair(int(Qt::Key_BracketRight), 1)}) {
+      QLabel* cap = nullptr;
+      for (QLabel* l : sheet->findChildren<QLabel*>("cap"))
+        if (l->text() == Keys::Name(key)) cap = l;
+      QVERIFY(cap);
+      QVERIFY2(Stem(cap) == stem, qPrintable(cap->text()));
+    }
+    sheet->reject();
     QTRY_VERIFY(!Sheet());
   }
 
