@@ -10,6 +10,8 @@
 #include "library/WCourse.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
+#include "downloads/SDownloads.h"
+#include "downloads/WDownload.h"
 #include "library/WSide.h"
 #include "previews/Previews.h"
 #include "window/BButton.h"
@@ -95,8 +97,8 @@ MKeys* Sheet() {
 // the most ink is the stem, left in "[" and right in "]" as typed. -1 left, 1 right, 0 no ink.
 int Stem(QWidget* cap) {
   // As the sheet paints it.
-  const QImage image = cap->window()->grab().toImage().copy(
-      QRect(cap->mapTo(cap->window(), QPoint()), cap->size()));
+  const QImage image =
+      cap->window()->grab().toImage().copy(QRect(cap->mapTo(cap->window(), QPoint()), cap->size()));
   QVector<int> ink(image.width());
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) ink[x] += qGray(image.pixel(x, y)) > 160;
@@ -177,6 +179,10 @@ private slots:
       Exec("INSERT INTO courses (lid, cid, info, data, path, last) VALUES (?, ?, ?, ?, ?, ?)",
            {kLid, QByteArray::fromHex(cid), QString(R"({"name":"%1","desc":"x"})").arg(name), "[]",
             store.filePath(name), last});
+    // Three files in the download list, of Alpha; the list stays off, so nothing is fetched.
+    for (const char* mid : {"0a", "0b", "0c"})
+      Exec("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, 1000, ?)",
+           {kLid, QByteArray::fromHex("ff"), QByteArray::fromHex(mid), QString("File ") + mid});
     win = std::make_unique<Win>();
     // No service here: courses open offline at once.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
@@ -354,6 +360,43 @@ private slots:
       QCOMPARE(Focus()->accessibleName(), at);
     QCOMPARE(volume->value(), before);
     Shot(win.get(), "focus-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+  }
+
+  // The download list's rows follow the arrows as the other lists do, and stop at either end;
+  // Tab goes on to a row's delete button.
+  void arrowsMoveThroughDownloads_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("at");
+    QTest::newRow("down") << "D" << 1;
+    QTest::newRow("down down up") << "DDU" << 1;
+    QTest::newRow("stops at the end") << "DDDD" << 2;
+    QTest::newRow("stops at the top") << "U" << 0;
+    QTest::newRow("end home") << "EH" << 0;
+    QTest::newRow("end") << "E" << 2;
+  }
+  void arrowsMoveThroughDownloads() {
+    QFETCH(QString, keys);
+    QFETCH(int, at);
+    Back();
+    win->side->Download();
+    const QList<WDownload*> rows = win->side->downloads->rows;
+    QCOMPARE(rows.size(), 3);
+    QTRY_VERIFY(rows[0]->isVisible());
+    rows[0]->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focus(), rows[0]);
+    QCOMPARE(rows[0]->accessibleName(), QString("File 0a"));
+    WSlider* volume = win->main->foot->gain->slider;
+    const int before = volume->value();
+    for (QChar c : keys)
+      Press(c == 'D'   ? Qt::Key_Down
+            : c == 'U' ? Qt::Key_Up
+            : c == 'E' ? Qt::Key_End
+                       : Qt::Key_Home);
+    QCOMPARE(Focus(), rows[at]);
+    QCOMPARE(volume->value(), before);
+    Shot(win.get(), "focus-download-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    Press(Qt::Key_Tab);
+    QCOMPARE(Focus(), rows[at]->remove);
   }
 
   // A click on a row leaves the keys where they were: Space after starting with the mouse is
