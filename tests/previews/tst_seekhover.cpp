@@ -26,9 +26,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTime>
 #include <QToolTip>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <memory>
@@ -89,7 +91,9 @@ class TstSeekHover : public QObject {
 
   void Play(WMedia* m) {
     win->Start(m);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 15000);
+    // A minute: under ThreadSanitizer a start takes 15 to 25 s of a busy core here (its shadow
+    // memory work on every picture's buffers), not a wait.
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 60000);
     // Still: the seek bar's handle stays where it is while the pointer moves.
     win->PlayTog();
     QVERIFY(!win->playing);
@@ -205,7 +209,9 @@ private slots:
   }
 
   // A cache file half downloaded, whose download hangs: beyond what is there the time shows
-  // alone, the worker is not asked, and the download's one request stays the only one.
+  // alone, the worker is not asked, and nothing is requested but the download's continuation
+  // where the file ends (tried again after each transfer timeout: how often depends on how
+  // slowly the run goes).
   void beyondTheDownload() {
     svc::Fault stall;
     stall.stall = true;
@@ -216,12 +222,14 @@ private slots:
     Play(Media(PREVIEW_MEDIA "/bbb.kivo", 60, false, half));
     WSlider* seek = Seek();
     QVERIFY2(seek->fraction > 0.3 && seek->fraction < 0.7, qPrintable(QString::number(seek->fraction)));
-    auto media = [this] {
-      int n = 0;
-      for (const svc::Request& r : stand->Log()) n += r.host.startsWith("dl");
-      return n;
+    auto from = [this] {
+      QSet<QString> at;
+      for (const svc::Request& r : stand->Log())
+        if (r.host.startsWith("dl")) at << QUrlQuery(r.query).queryItemValue("bytes");
+      return at;
     };
-    QTRY_COMPARE(media(), 1);
+    const QSet<QString> continuation{QString::number(half)};
+    QTRY_COMPARE(from(), continuation);
     const int before = win->previews->worker->decoded;
     const int far = seek->width() * 9 / 10;
     Hover(far);
@@ -232,7 +240,7 @@ private slots:
     // Back inside what is there, the picture comes.
     Hover(seek->width() / 4);
     QTRY_VERIFY(View()->picture->isVisible());
-    QCOMPARE(media(), 1);
+    QCOMPARE(from(), continuation);
   }
 
   void audioShowsTheTimeAlone() {
