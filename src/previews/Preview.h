@@ -37,7 +37,7 @@ class Preview : public QObject {
 public:
   static constexpr int Width = 192;
   static constexpr qint64 Bound = 8 << 20;
-  static constexpr double Share = 0.02;
+  static constexpr double Share = 0.015;
   static constexpr double Burst = 0.05;
 
   explicit Preview(qint64 bound = Bound, double share = Share);
