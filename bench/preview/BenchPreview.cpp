@@ -2,7 +2,10 @@
 //   latency  from the pointer's move over a real seek bar (its event) to the preview showing the
 //            new picture, for every seek point of the file, each time not yet held; beside it
 //            the decoder's own time for the same key picture alone (the packet sent, the picture
-//            received), on a thread of the same low priority. Interleaved key by key.
+//            received), on a thread of the same low priority. Interleaved key by key, with a
+//            person's pause of a second between hovers (Pause): the goal is the time to the
+//            first picture where the pointer comes to rest, while a pointer that never rests is
+//            held to the worker's CPU budget (Preview::Share), which the cpu runs measure.
 //   cpu      CPU seconds per media second of a real-time playback into the audio output, with
 //            previews asked for 10 times a second and without, in turn:
 //              without  no previews;
@@ -53,6 +56,9 @@ extern "C" {
 }
 
 namespace {
+
+// Between two hovers: a person looks at a picture before the pointer moves on.
+constexpr int Pause = 1000;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -180,6 +186,7 @@ int Latency(const QString& file, int rounds) {
     std::vector<double> show, decode;
     for (const auto& [key, x] : targets) {
       decode.push_back(plain.Decode(key));
+      Wait(Pause);
       QMouseEvent move(QEvent::MouseMove, QPointF(x, seek->height() / 2), Qt::NoButton,
                        Qt::NoButton, Qt::NoModifier);
       shown = -1;

@@ -116,8 +116,8 @@ MError QPushButton:focus, MLoad QPushButton:focus { background: #369ecc; color: 
 QCheckBox:focus, QRadioButton:focus { color: white; }
 QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: #369ecc; }
 QComboBox:focus { border: 1px solid #369ecc; }
-WCourse, WSegHead, WContent { border: 1px solid transparent; border-radius: 3px; }
-WCourse:focus, WSegHead:focus, WContent:focus {
+WCourse, WSegHead, WContent, WDownload { border: 1px solid transparent; border-radius: 3px; }
+WCourse:focus, WSegHead:focus, WContent:focus, WDownload:focus {
   border-color: #369ecc; background: rgba(54, 158, 204, 0.18);
 }
 BLoad:focus { border: 2px solid #369ecc; }

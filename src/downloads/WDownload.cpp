@@ -5,16 +5,19 @@
 #include "downloads/SDownloads.h"
 #include "library/Format.h"
 #include "window/BButton.h"
+#include "window/Rows.h"
 #include "window/Tip.h"
 #include "window/WLoad.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByteArray& cid,
                      const QByteArray& mid, bool low, qint64 size, const QString& name)
     : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid), name(name), list(list) {
+  Rows::Make(this, name);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
@@ -45,6 +48,11 @@ WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByt
   detail->hide();
   rows->addWidget(detail);
   connect(remove, &QPushButton::clicked, this, [this] { this->list->Delete(this); });
+}
+
+void WDownload::keyPressEvent(QKeyEvent* e) {
+  // Nothing opens a file of the list, and it has no menu: its one action is its button.
+  if (!Rows::Key(this, e, {}, {})) QWidget::keyPressEvent(e);
 }
 
 void WDownload::Pause(bool stopped) {

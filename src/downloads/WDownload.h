@@ -5,13 +5,15 @@
 #include <QWidget>
 
 class BButton;
+class QKeyEvent;
 class QLabel;
 class SDownloads;
 class WLoad;
 
 // One file of the download list: a delete button, the name, the percentage present and, while
 // it is fetched, a turning ring and a line with the speed and the time still needed; a file
-// that failed for a lasting reason shows the error icon instead.
+// that failed for a lasting reason shows the error icon instead. A row of the page's list for the
+// keyboard (src/window/Rows.h): the arrows move through the rows, Tab reaches its delete button.
 class WDownload : public QWidget {
   Q_OBJECT
 
@@ -50,6 +52,9 @@ public:
   QLabel* detail;
   QLabel* error = nullptr;
   WLoad* ring = nullptr;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   QColor colour{"#FFF"};

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <ctime>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,4 +16,10 @@ void Background() {
   // On Linux a thread's nice value is its own: the process's other threads keep theirs.
   (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
 #endif
+}
+
+double ThreadCpu() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }

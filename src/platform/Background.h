@@ -5,3 +5,7 @@
 // ignores them for ordinary threads, so there the thread alone gets a nice value of 10.
 // A refusal is ignored: the work then runs at the normal share.
 void Background();
+
+// The processor time the calling thread has used so far, in seconds (its own clock: the time
+// it waited for the processor is not counted).
+double ThreadCpu();

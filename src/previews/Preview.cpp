@@ -3,6 +3,8 @@
 #include "platform/Background.h"
 #include "playback/Kivo.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-Preview::Preview(qint64 bound) : cache(bound) {}
+Preview::Preview(qint64 bound, double share)
+    : cache(bound), budget(share, Burst), later(new QTimer(this)) {
+  // A child: it moves to the worker's thread with the worker.
+  later->setSingleShot(true);
+  connect(later, &QTimer::timeout, this, &Preview::Work);
+  clock.start();
+}
 
 Preview::~Preview() {
   Free();
@@ -20,13 +28,15 @@ Preview::~Preview() {
 
 void Preview::Media(const QString& file, const std::atomic<qint64>* count) {
   const int g = ++generation;
-  QMetaObject::invokeMethod(this, [=] { Load(g, file, count); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [=] { Load(g, file, count); }, Qt::QueuedConnection);
 }
 
 void Preview::Stop() {
   const int g = ++generation;
   Cancel();
-  QMetaObject::invokeMethod(this, [=] { Unload(g); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [=] { Unload(g); }, Qt::QueuedConnection);
 }
 
 int Preview::Ask(int second) {
@@ -61,6 +71,8 @@ void Preview::Load(int g, const QString& file, const std::atomic<qint64>* count)
 }
 
 void Preview::Unload(int g) {
+  // A request that waits for the budget belongs to the media before: the next Ask brings one.
+  later->stop();
   // A later Media or Stop is queued behind this one and does its own.
   if (g != generation.load()) return;
   Free();
@@ -93,23 +105,39 @@ void Preview::Work() {
     const int64_t word = request.load();
     const int serial = int(word >> 32);
     if (serial == done) return;
-    done = serial;
     const int second = int(int32_t(uint32_t(word)));
-    if (second >= 0) Answer(serial, second);
+    // Not taken while it waits for the budget: the request latest when the timer fires is.
+    if (second >= 0 && !Answer(serial, second)) return;
+    done = serial;
   }
 }
 
-void Preview::Answer(int serial, int second) {
-  if (current < 0 || current != generation.load()) return;
+bool Preview::Answer(int serial, int second) {
+  if (current < 0 || current != generation.load()) return true;
   QImage picture;
   if (Open()) {
     const int key = Key(*kivo, second);
     if (key >= 0) {
       picture = cache.Find(key);
-      if (picture.isNull()) picture = Make(serial, key);
+      if (picture.isNull() && Written(key)) {
+        const double wait = budget.Wait(clock.nsecsElapsed() / 1e9);
+        if (wait > 0) {
+          if (!later->isActive()) later->start(int(std::ceil(wait * 1000)));
+          return false;
+        }
+        const double cpu = ThreadCpu();
+        picture = Make(serial, key);
+        budget.Spend(ThreadCpu() - cpu, clock.nsecsElapsed() / 1e9);
+      }
     }
   }
   if (!Overtaken(serial) && current == generation.load()) emit Shown(serial, second, picture);
+  return true;
+}
+
+bool Preview::Written(int key) const {
+  const Kivo::Entry& e = kivo->Order()[size_t(key)];
+  return written && e.pos + int64_t(e.size) <= written->load();
 }
 
 bool Preview::Open() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "previews/PreviewBudget.h"
 #include "previews/PreviewCache.h"
 #include "previews/WrittenSource.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -16,6 +18,7 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 class Kivo;
+class QTimer;
 
 // Pictures for the seek bar's hover, made from what the playing media's cache file already
 // holds: the seek point at or before the hovered second, decoded alone and scaled to at most
@@ -24,15 +27,20 @@ class Kivo;
 // only below that count, so it never takes a playback lock, never waits for bytes and never
 // causes a request. Only the latest request is worked on; a newer one (or a cancel) ends the
 // work on an older one at the next step. Decoded pictures are kept per media within Bound bytes
-// and dropped when the media stops.
+// and dropped when the media stops. Decoding is held to Share of one core, measured on the
+// worker's own CPU clock, with Burst seconds saved: the first hover after a pause is answered
+// at once, while a pointer that keeps asking for pictures not held gets the latest one each
+// time the budget allows; pictures held and the time alone are answered at once regardless.
 class Preview : public QObject {
   Q_OBJECT
 
 public:
   static constexpr int Width = 192;
   static constexpr qint64 Bound = 8 << 20;
+  static constexpr double Share = 0.015;
+  static constexpr double Burst = 0.05;
 
-  explicit Preview(qint64 bound = Bound);
+  explicit Preview(qint64 bound = Bound, double share = Share);
   ~Preview() override;
 
   // GUI thread: the media whose pictures are asked for next, and the count of its bytes written
@@ -63,7 +71,10 @@ private:
   void Load(int generation, const QString& file, const std::atomic<qint64>* written);
   void Unload(int generation);
   void Work();
-  void Answer(int serial, int second);
+  // false: the picture must be decoded and the budget does not allow it yet; Work is called
+  // again when it does.
+  bool Answer(int serial, int second);
+  bool Written(int key) const;
   QImage Make(int serial, int key);
   bool Open();
   bool Codec();
@@ -91,4 +102,7 @@ private:
   AVFrame* frame = nullptr;
   SwsContext* sws = nullptr;
   PreviewCache cache;
+  PreviewBudget budget;
+  QElapsedTimer clock;  // the budget's wall time
+  QTimer* later;        // calls Work when the budget allows the next decoding
 };

@@ -45,31 +45,11 @@ void Previews::Stop() {
   worker->Stop();
 }
 
-int Previews::Second(const QSlider* s, int px) {
-  // The option as the slider makes it for itself: the style sheet's rules for the groove and the
-  // handle depend on the orientation and on which part the pointer is over.
-  QStyleOptionSlider opt;
-  opt.initFrom(s);
-  opt.subControls = QStyle::SC_None;
-  opt.orientation = s->orientation();
-  opt.maximum = s->maximum();
-  opt.minimum = s->minimum();
-  opt.tickPosition = s->tickPosition();
-  opt.tickInterval = s->tickInterval();
-  opt.upsideDown = opt.orientation == Qt::Horizontal
-                       ? s->invertedAppearance() != (opt.direction == Qt::RightToLeft)
-                       : !s->invertedAppearance();
-  opt.direction = Qt::LeftToRight;
-  opt.sliderPosition = s->sliderPosition();
-  opt.sliderValue = s->value();
-  opt.singleStep = s->singleStep();
-  opt.pageStep = s->pageStep();
-  if (opt.orientation == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-  opt.state |= QStyle::State_MouseOver;
+int Previews::Second(const WSlider* s, int px) {
+  // The slider's own option, with the part it last saw the pointer over: a press takes the same
+  // handle (a larger one while hovered) and so the same second.
+  const QStyleOptionSlider opt = s->Option();
   QStyle* style = s->style();
-  opt.activeSubControls = QStyle::SC_SliderHandle;
-  const QRect over = style->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
-  if (!over.contains(px, over.center().y())) opt.activeSubControls = QStyle::SC_SliderGroove;
   const QRect groove = style->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, s);
   const QRect handle = style->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
   const int length = handle.width();

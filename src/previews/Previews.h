@@ -8,9 +8,9 @@
 
 class Preview;
 class QImage;
-class QSlider;
 class WFoot;
 class WPreview;
+class WSlider;
 
 // The seek bar's previews of the playing media: as the pointer moves over the bar, the time and
 // the chapter show at once and the picture follows when the worker has made it; beyond the
@@ -31,7 +31,7 @@ public:
   void Stop();
 
   // The second a press at x would seek to: the slider's own mapping, handle and all.
-  static int Second(const QSlider* slider, int x);
+  static int Second(const WSlider* slider, int x);
 
   Preview* worker;
   WPreview* view;

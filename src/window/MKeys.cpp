@@ -35,9 +35,13 @@ MKeys::MKeys(QWidget* parent) : WDialog(parent) {
       line->setContentsMargins(0, 0, 0, 0);
       line->setSpacing(4);
       for (const int key : k.keys) {
-        auto* cap = new QLabel(Keys::Name(key));
+        const QString name = Keys::Name(key);
+        auto* cap = new QLabel(name);
         cap->setObjectName("cap");
         cap->setTextFormat(Qt::PlainText);
+        // A key's name reads the way its own letters go: in a right-to-left sheet "[" would
+        // otherwise be drawn mirrored, as the "]" key.
+        cap->setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         line->addWidget(cap);
       }
       line->addStretch();

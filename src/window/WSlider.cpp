@@ -120,6 +120,21 @@ void WSlider::paintEvent(QPaintEvent*) {
 
   opt.subControls = QStyle::SC_SliderHandle;
   opt.activeSubControls = QStyle::SC_SliderHandle;
+  if (hasFocus()) {
+    // Where the keys are: a dot at the handle's place, painted here because the style sheet's
+    // handle rules change the handle's size, and with it what a press at a column seeks to.
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const double r = 4.5;
+    const double x =
+        std::clamp(handle.x() + handle.width() / 2.0, r + 1, std::max(r + 1, w - r - 1));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(Qt::white), 1.5));
+    p.setBrush(played);
+    p.drawEllipse(QPointF(x, y + 1), r, r);
+    p.restore();
+  }
   style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QSlider>
+#include <QStyleOptionSlider>
 
 // The thin slider of the bars (seek, volume, speed) and the settings panel. Besides the value
 // it can show how much of a media is on disk (the playable part, which also bounds where the
@@ -30,6 +31,13 @@ public:
   // The value as told, and as text.
   double Told() const { return value() * unit + base; }
   QString Spoken() const;
+  // The option the slider paints and maps a press with: the part under the pointer as it last
+  // saw it, the handle pressed.
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return opt;
+  }
 
 protected:
   bool event(QEvent* e) override;

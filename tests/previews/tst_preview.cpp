@@ -4,10 +4,12 @@
 #include "support/Need.h"
 
 #include "playback/FileSource.h"
+#include "platform/Background.h"
 #include "playback/Kivo.h"
 #include "previews/Preview.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,7 +94,8 @@ double Difference(const QImage& a, const QImage& b) {
 }
 
 // The worker on its own thread, as the window runs it; its answers are collected on this
-// thread, as the window receives them.
+// thread, as the window receives them. Unless a test is about the CPU budget, the worker may use
+// a whole core, so that a slow build (a sanitizer's) does not wait on the budget.
 class Worker {
 public:
   struct Answer {
@@ -101,7 +104,8 @@ public:
     QImage picture;
   };
 
-  explicit Worker(qint64 bound = Preview::Bound) : preview(new Preview(bound)) {
+  explicit Worker(qint64 bound = Preview::Bound, double share = 1)
+      : preview(new Preview(bound, share)) {
     preview->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, preview, &QObject::deleteLater);
     QObject::connect(preview, &Preview::Shown, &gui,
@@ -113,6 +117,14 @@ public:
   ~Worker() {
     thread.quit();
     thread.wait();
+  }
+
+  // The worker thread's CPU seconds so far.
+  double Cpu() {
+    double cpu = 0;
+    QMetaObject::invokeMethod(
+        preview, [&cpu] { cpu = ThreadCpu(); }, Qt::BlockingQueuedConnection);
+    return cpu;
   }
 
   // The answer to a request for second; false when none came within 10 s.
@@ -309,6 +321,41 @@ private slots:
     w.preview->Stop();
     QTRY_COMPARE(w.preview->held.load(), qint64(0));
     QVERIFY(!w.Ask(30, picture));
+  }
+
+  // A pointer that keeps asking for pictures not held, 100 times a second for 3 s, gets the
+  // worker's time for them within the default budget (Share of a core, Burst saved, and the
+  // picture begun last while nothing was owed) and keeps getting pictures, the last request's
+  // once the asking stops.
+  void budgetHoldsSteadyAsking() {
+    // Room for one picture: going round the key pictures, none is ever held.
+    Worker w(qint64(Preview::Width) * 108 * 4, Preview::Share);
+    w.preview->Media(Cache("whole.kivo", bbb.size()), &written);
+    const double cpu = w.Cpu();
+    QElapsedTimer clock;
+    clock.start();
+    int last = 0, asked = 0;
+    while (clock.elapsed() < 3000) {
+      last = w.preview->Ask(int(keys[asked++ % keys.size()].time) + 1);
+      QTest::qWait(10);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.answers.isEmpty() && w.answers.last().serial == last, 30000);
+    QVERIFY(!w.answers.last().picture.isNull());
+    const double spent = w.Cpu() - cpu;
+    const double wall = clock.elapsed() / 1000.0;
+    const int decoded = w.preview->decoded;
+    QVERIFY2(decoded >= 2 && decoded < asked / 2,
+             qPrintable(QString("%1 pictures for %2 requests").arg(decoded).arg(asked)));
+    // One picture's cost from the run itself (a sanitizer's build takes many times longer);
+    // answering a request without decoding is not charged, and costs far less than a
+    // twentieth of a picture.
+    const double one = spent / decoded;
+    QVERIFY2(spent <= Preview::Share * wall + Preview::Burst + 2 * one + asked * one / 20,
+             qPrintable(QString("%1 s of CPU in %2 s, %3 pictures for %4 requests")
+                            .arg(spent)
+                            .arg(wall)
+                            .arg(decoded)
+                            .arg(asked)));
   }
 
   // The latest request wins: of many made at once, only the last is answered and decoded.

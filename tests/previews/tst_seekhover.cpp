@@ -24,10 +24,13 @@
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTime>
 #include <QToolTip>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <memory>
@@ -36,6 +39,19 @@ namespace {
 
 const QByteArray kLid = QByteArray::fromHex("aaaaaaaaaaaaaaaaaaaaaaaa");
 const QByteArray kCid = QByteArray::fromHex("cccccccccccccccccccccccc");
+
+// The column of the last pointer move a widget received: moving the real pointer is answered
+// by the X server later, and a slow run would otherwise read what the move before showed.
+class Moves : public QObject {
+public:
+  int x = -1;
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseMove) x = static_cast<QMouseEvent*>(e)->pos().x();
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -47,6 +63,7 @@ class TstSeekHover : public QObject {
   QTemporaryDir course;
   std::unique_ptr<Win> win;
   QWidget rows;
+  Moves moves;
   int serial = 0;
 
   // A media row whose cache file holds the first `keep` bytes of clip (all of it when negative),
@@ -74,7 +91,9 @@ class TstSeekHover : public QObject {
 
   void Play(WMedia* m) {
     win->Start(m);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 15000);
+    // A minute: under ThreadSanitizer a start takes 15 to 25 s of a busy core here (its shadow
+    // memory work on every picture's buffers), not a wait.
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 60000);
     // Still: the seek bar's handle stays where it is while the pointer moves.
     win->PlayTog();
     QVERIFY(!win->playing);
@@ -86,7 +105,7 @@ class TstSeekHover : public QObject {
   // The pointer to column x of the seek bar; the slider has taken in where it is too.
   void Hover(int x) {
     QTest::mouseMove(Seek(), QPoint(x, Seek()->height() / 2));
-    QTest::qWait(30);
+    QTRY_COMPARE(moves.x, x);
     QTRY_VERIFY(View()->isVisible());
   }
 
@@ -106,10 +125,12 @@ private slots:
     win->resize(900, 600);
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    Seek()->installEventFilter(&moves);
   }
 
   void cleanup() {
     QTest::mouseMove(win->main, QPoint(10, 10));
+    moves.x = -1;
     win->Stop(false, false);
     QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
   }
@@ -188,7 +209,9 @@ private slots:
   }
 
   // A cache file half downloaded, whose download hangs: beyond what is there the time shows
-  // alone, the worker is not asked, and the download's one request stays the only one.
+  // alone, the worker is not asked, and nothing is requested but the download's continuation
+  // where the file ends (tried again after each transfer timeout: how often depends on how
+  // slowly the run goes).
   void beyondTheDownload() {
     svc::Fault stall;
     stall.stall = true;
@@ -199,12 +222,14 @@ private slots:
     Play(Media(PREVIEW_MEDIA "/bbb.kivo", 60, false, half));
     WSlider* seek = Seek();
     QVERIFY2(seek->fraction > 0.3 && seek->fraction < 0.7, qPrintable(QString::number(seek->fraction)));
-    auto media = [this] {
-      int n = 0;
-      for (const svc::Request& r : stand->Log()) n += r.host.startsWith("dl");
-      return n;
+    auto from = [this] {
+      QSet<QString> at;
+      for (const svc::Request& r : stand->Log())
+        if (r.host.startsWith("dl")) at << QUrlQuery(r.query).queryItemValue("bytes");
+      return at;
     };
-    QTRY_COMPARE(media(), 1);
+    const QSet<QString> continuation{QString::number(half)};
+    QTRY_COMPARE(from(), continuation);
     const int before = win->previews->worker->decoded;
     const int far = seek->width() * 9 / 10;
     Hover(far);
@@ -215,7 +240,7 @@ private slots:
     // Back inside what is there, the picture comes.
     Hover(seek->width() / 4);
     QTRY_VERIFY(View()->picture->isVisible());
-    QCOMPARE(media(), 1);
+    QCOMPARE(from(), continuation);
   }
 
   void audioShowsTheTimeAlone() {

@@ -10,7 +10,10 @@
 #include "library/WCourse.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
+#include "downloads/SDownloads.h"
+#include "downloads/WDownload.h"
 #include "library/WSide.h"
+#include "previews/Previews.h"
 #include "window/BButton.h"
 #include "window/Keys.h"
 #include "window/MKeys.h"
@@ -30,8 +33,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QNetworkProxy>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
@@ -87,6 +91,26 @@ MKeys* Sheet() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* s = qobject_cast<MKeys*>(w); s && s->isVisible()) return s;
   return nullptr;
+}
+
+// Which side of its ink a one-bracket key cap has its stem on, from the pixels: the column with
+// the most ink is the stem, left in "[" and right in "]" as typed. -1 left, 1 right, 0 no ink.
+int Stem(QWidget* cap) {
+  // As the sheet paints it.
+  const QImage image =
+      cap->window()->grab().toImage().copy(QRect(cap->mapTo(cap->window(), QPoint()), cap->size()));
+  QVector<int> ink(image.width());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink[x] += qGray(image.pixel(x, y)) > 160;
+  int first = -1, last = -1, stem = 0;
+  for (int x = 0; x < ink.size(); ++x) {
+    if (!ink[x]) continue;
+    if (first < 0) first = x;
+    last = x;
+    if (ink[x] > ink[stem]) stem = x;
+  }
+  if (first < 0) return 0;
+  return stem - first < last - stem ? -1 : 1;
 }
 
 void Shot(QWidget* w, const QString& name) {
@@ -155,6 +179,10 @@ private slots:
       Exec("INSERT INTO courses (lid, cid, info, data, path, last) VALUES (?, ?, ?, ?, ?, ?)",
            {kLid, QByteArray::fromHex(cid), QString(R"({"name":"%1","desc":"x"})").arg(name), "[]",
             store.filePath(name), last});
+    // Three files in the download list, of Alpha; the list stays off, so nothing is fetched.
+    for (const char* mid : {"0a", "0b", "0c"})
+      Exec("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, 1000, ?)",
+           {kLid, QByteArray::fromHex("ff"), QByteArray::fromHex(mid), QString("File ") + mid});
     win = std::make_unique<Win>();
     // No service here: courses open offline at once.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
@@ -334,6 +362,43 @@ private slots:
     Shot(win.get(), "focus-" + QString(QTest::currentDataTag()).replace(' ', '-'));
   }
 
+  // The download list's rows follow the arrows as the other lists do, and stop at either end;
+  // Tab goes on to a row's delete button.
+  void arrowsMoveThroughDownloads_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("at");
+    QTest::newRow("down") << "D" << 1;
+    QTest::newRow("down down up") << "DDU" << 1;
+    QTest::newRow("stops at the end") << "DDDD" << 2;
+    QTest::newRow("stops at the top") << "U" << 0;
+    QTest::newRow("end home") << "EH" << 0;
+    QTest::newRow("end") << "E" << 2;
+  }
+  void arrowsMoveThroughDownloads() {
+    QFETCH(QString, keys);
+    QFETCH(int, at);
+    Back();
+    win->side->Download();
+    const QList<WDownload*> rows = win->side->downloads->rows;
+    QCOMPARE(rows.size(), 3);
+    QTRY_VERIFY(rows[0]->isVisible());
+    rows[0]->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focus(), rows[0]);
+    QCOMPARE(rows[0]->accessibleName(), QString("File 0a"));
+    WSlider* volume = win->main->foot->gain->slider;
+    const int before = volume->value();
+    for (QChar c : keys)
+      Press(c == 'D'   ? Qt::Key_Down
+            : c == 'U' ? Qt::Key_Up
+            : c == 'E' ? Qt::Key_End
+                       : Qt::Key_Home);
+    QCOMPARE(Focus(), rows[at]);
+    QCOMPARE(volume->value(), before);
+    Shot(win.get(), "focus-download-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    Press(Qt::Key_Tab);
+    QCOMPARE(Focus(), rows[at]->remove);
+  }
+
   // A click on a row leaves the keys where they were: Space after starting with the mouse is
   // still the player's.
   void clickLeavesTheKeys() {
@@ -447,6 +512,109 @@ private slots:
     QApplication::removeTranslator(&farsi);
     CONFS->ltr = true;
     QTRY_VERIFY(!Sheet());
+  }
+
+  // A key's name shows as typed in either direction: in the right-to-left sheet the bracket
+  // keys are not mirrored into each other.
+  void keyNamesAsTyped_data() {
+    QTest::addColumn<bool>("farsi");
+    QTest::newRow("English") << false;
+    QTest::newRow("Farsi") << true;
+  }
+  void keyNamesAsTyped() {
+    QFETCH(bool, farsi);
+    QTranslator translation;
+    if (farsi) {
+      QVERIFY(translation.load(":/qm/Farsi"));
+      QApplication::installTranslator(&translation);
+      CONFS->ltr = false;
+    }
+    auto back = qScopeGuard([&] {
+      QApplication::removeTranslator(&translation);
+      CONFS->ltr = true;
+    });
+    MKeys* sheet = MKeys::Open(win.get());
+    QCOMPARE(sheet->layoutDirection(), farsi ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const auto& [key, stem] : {std::make_pair(int(Qt::Key_BracketLeft), -1),
+                                    std::make_pair(int(Qt::Key_BracketRight), 1)}) {
+      QLabel* cap = nullptr;
+      for (QLabel* l : sheet->findChildren<QLabel*>("cap"))
+        if (l->text() == Keys::Name(key)) cap = l;
+      QVERIFY(cap);
+      QVERIFY2(Stem(cap) == stem, qPrintable(cap->text()));
+    }
+    sheet->reject();
+    QTRY_VERIFY(!Sheet());
+  }
+
+  // The slider with the keys shows a mark of its own, and nothing moves for it: the same size,
+  // and every column of the seek bar still seeks to the second it did (a larger handle for the
+  // focus once moved them).
+  void focusedSliderIsMarked_data() {
+    QTest::addColumn<QString>("slider");
+    QTest::newRow("seek") << "seek";
+    QTest::newRow("volume") << "volume";
+    QTest::newRow("speed") << "speed";
+  }
+  void focusedSliderIsMarked() {
+    QFETCH(QString, slider);
+    WFoot* foot = win->main->foot;
+    WSlider* s = slider == "seek"     ? foot->seek
+                 : slider == "volume" ? foot->gain->slider
+                                      : foot->rate->slider;
+    // No media: the foot bar is shown as for one, and the seek bar given a length and a place.
+    const int length = foot->seek->maximum(), at = foot->seek->value();
+    win->main->started = true;
+    win->main->Controls(true);
+    foot->seek->setMaximum(600);
+    foot->seek->setValue(200);
+    auto back = qScopeGuard([&] {
+      foot->seek->setValue(at);
+      foot->seek->setMaximum(length);
+      win->main->started = false;
+      win->main->setFocus(Qt::OtherFocusReason);
+      foot->hide();
+    });
+    const auto seconds = [s] {
+      QVector<int> out;
+      for (int x = 0; x < s->width(); ++x) out << Previews::Second(s, x);
+      return out;
+    };
+    // The sheet took the window's activation away when it closed.
+    QApplication::setActiveWindow(win.get());
+    QVERIFY(win->isActiveWindow());
+    win->main->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 40 && Focus() != s; ++i) Press(Qt::Key_Tab);
+    QCOMPARE(Focus(), s);
+    QVERIFY(s->hasFocus());
+    const QRect place = s->geometry();
+    const QImage on = s->grab().toImage();
+    const QVector<int> onSeconds = seconds();
+    Shot(foot, "focus-slider-" + slider);
+    // Still in the foot bar, so the volume and speed sliders stay open.
+    foot->gain->mute->setFocus(Qt::TabFocusReason);
+    QVERIFY(s->isVisible() && !s->hasFocus());
+    const QImage off = s->grab().toImage();
+    QCOMPARE(s->geometry(), place);
+    QCOMPARE(seconds(), onSeconds);
+    QCOMPARE(on.size(), off.size());
+    // The mark: a spot of its own around one place, reaching above and below the thin band.
+    int changed = 0, left = on.width(), right = -1, outside = 0;
+    const int band = s->height() / 2 - 1;
+    for (int y = 0; y < on.height(); ++y)
+      for (int x = 0; x < on.width(); ++x) {
+        if (on.pixel(x, y) == off.pixel(x, y)) continue;
+        ++changed;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        outside += y < band || y > band + 1;
+      }
+    QVERIFY2(changed >= 40 && right - left <= 12 && outside >= 20,
+             qPrintable(QString("%1 pixels over columns %2 to %3, %4 off the band")
+                            .arg(changed)
+                            .arg(left)
+                            .arg(right)
+                            .arg(outside)));
   }
 
   // Keys left over by the side panel do not play, seek or change the volume; the sheet's key
