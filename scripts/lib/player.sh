@@ -17,19 +17,31 @@ player_content() {
 }
 
 # Starts the stand-in on the content root $1 with its certificates in $2, and any further
-# options of it; sets $proxy and $ca. Its own output goes to $run/service.out and .err.
+# options of it; sets $proxy, $ca and $service_pid. Its own output goes to $run/service.out
+# and .err.
 player_service() {
   local root=$1 certs=$2
   shift 2
   "$build/tools/service/orvane-service" "$@" "$root" 0 "$certs" \
     >"$run/service.out" 2>"$run/service.err" &
-  services_pids+=($!)
+  service_pid=$!
+  services_pids+=("$service_pid")
   if ! services_wait grep -q '^ca ' "$run/service.out"; then
     cat "$run/service.err" >&2
     return 1
   fi
   proxy=http://$(sed -n 's/^proxy //p' "$run/service.out")
   ca=$(sed -n 's/^ca //p' "$run/service.out")
+}
+
+# Stops the stand-in alone (the other services stay), once it has written its logs out.
+player_service_stop() {
+  local pid kept=()
+  kill "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+  for pid in "${services_pids[@]}"; do [ "$pid" = "$service_pid" ] || kept+=("$pid"); done
+  services_pids=("${kept[@]}")
+  service_pid=
 }
 
 # The system's certificate folder with the CA $1 added, as the folder $2; sets the command
