@@ -30,7 +30,7 @@ std::optional<Fault> Chaos::Draw(bool tunnel) {
       fault.reset = true;
       break;
     case Stall:
-      // At once, or after part of the body.
+      // At once, or after some of the body.
       if (Uniform(0, 1) == 1) fault.cut = Uniform(0, 256 * 1024);
       fault.stall = true;
       break;
