@@ -66,6 +66,7 @@ private slots:
   void media();
   void check_data();
   void check();
+  void copies();
 };
 
 // Runs orvane-demo, after the command wrap when given; returns an empty text, or "exit N: "
@@ -346,6 +347,40 @@ void TestDemo::check() {
   QVERIFY2(error.isEmpty(), qPrintable(error));
   QCOMPARE(service->Log().last().host, QUrl(ORVANE_API_BASE).host());
   QVERIFY(service->Log().last().secure);
+}
+
+// Further courses of the same contents: their own identifiers and names, the same items and
+// media; a count out of range is refused.
+void TestDemo::copies() {
+  const QString root = dir.filePath("copies");
+  QString error = Demo({"content", root, dir.filePath("media"), "2"});
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  svc::Content store(root);
+  QByteArray second = Cid, third = Cid;
+  second[11] = char(0xc2);
+  third[11] = char(0xc3);
+  QCOMPARE(store.Courses(Lid), (QList<QByteArray>{Cid, second, third}));
+  const auto first = store.FindCourse(Lid, Cid);
+  QVERIFY(first);
+  const QStringList names{"Orvane demo course", "Orvane demo course 2", "Orvane demo course 3"};
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray cid = store.Courses(Lid)[i];
+    const auto course = store.FindCourse(Lid, cid);
+    QVERIFY(course);
+    QCOMPARE(course->info["name"].toString(), names[i]);
+    QCOMPARE(course->data, first->data);
+    QVERIFY(course->sync > 0);
+    for (const QJsonValue item : course->data) {
+      const QString id = item["_id"].toString();
+      if (item["type"] != "vid" && item["type"] != "aud") continue;
+      for (bool low : {false, true})
+        QVERIFY2(!store.MediaFile(Lid.toHex(), cid.toHex(), svc::Content::MediaName(
+                                      QByteArray::fromHex(id.toLatin1()), low)).isEmpty(),
+                 qPrintable(id));
+    }
+  }
+  for (const char* bad : {"-1", "63", "two"})
+    QVERIFY(!Demo({"content", dir.filePath("bad"), dir.filePath("media"), bad}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

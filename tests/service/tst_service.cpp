@@ -1,6 +1,7 @@
 // The service stand-in, driven through Qt's real network stack with the stand-in as the
 // application proxy, as the player will reach it.
 #include "BuildConfig.h"
+#include "Chaos.h"
 #include "Handler.h"
 #include "Service.h"
 
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +81,16 @@ struct Got {
   qint64 elapsed = 0;
 };
 
+// The kind of a fault as the chaos makes them.
+QString KindOf(const Fault& fault) {
+  if (fault.status > 0) return "status";
+  if (fault.delay > 0) return "delay";
+  if (fault.throttle > 0) return "throttle";
+  if (fault.stall) return "stall";
+  if (fault.cut >= 0) return "cut";
+  return fault.reset ? "reset" : "none";
+}
+
 }  // namespace
 
 class TestService : public QObject {
@@ -107,9 +119,13 @@ private slots:
   void faults_data();
   void faults();
   void faultCountsAndPatterns();
+  void chaosDraws_data();
+  void chaosDraws();
+  void chaosServes();
   void requestLog();
   void stopEndsConnections();
   void program();
+  void programChaos();
 };
 
 Got TestService::Fetch(const QUrl& url, const QByteArray& post, bool trusted, int timeout,
@@ -180,6 +196,7 @@ void TestService::initTestCase() {
 
 void TestService::init() {
   service->ClearFaults();
+  service->SetChaos(0, 0);
   service->ClearLog();
 }
 
@@ -448,6 +465,79 @@ void TestService::faultCountsAndPatterns() {
   QCOMPARE(Fetch(Download(1, MediaPath(), "bytes=99990&r=0&f=3&v=33")).status, 200);
 }
 
+void TestService::chaosDraws_data() {
+  QTest::addColumn<int>("percent");
+  QTest::addColumn<bool>("tunnel");
+  QTest::addColumn<QStringList>("kinds");
+  const QStringList all{"cut", "delay", "reset", "stall", "status", "throttle"};
+  // A tunnel's set-up has no body to cut or throttle.
+  const QStringList tunnel{"delay", "reset", "stall", "status"};
+  QTest::newRow("none") << 0 << false << QStringList();
+  QTest::newRow("a share") << 30 << false << all;
+  QTest::newRow("every request") << 100 << false << all;
+  QTest::newRow("tunnels") << 30 << true << tunnel;
+}
+
+void TestService::chaosDraws() {
+  QFETCH(int, percent);
+  QFETCH(bool, tunnel);
+  QFETCH(QStringList, kinds);
+  const int draws = 3000;
+  const auto run = [&](quint64 seed) {
+    svc::Chaos chaos(seed, percent);
+    QStringList faults;
+    for (int i = 0; i < draws; ++i) {
+      const auto fault = chaos.Draw(tunnel);
+      faults << (fault ? fault->Describe() : QString());
+    }
+    return faults;
+  };
+  const QStringList faults = run(42);
+  QCOMPARE(run(42), faults);  // a run can be replayed
+  if (percent > 0) QVERIFY(run(43) != faults);
+
+  int spoilt = 0;
+  QSet<QString> seen;
+  svc::Chaos chaos(42, percent);
+  for (int i = 0; i < draws; ++i)
+    if (const auto fault = chaos.Draw(tunnel)) {
+      ++spoilt;
+      seen.insert(KindOf(*fault));
+      QCOMPARE(fault->query, QString("*"));
+      QVERIFY(fault->delay <= 4000 && fault->cut <= 256 * 1024);
+    }
+  // Within a few standard deviations of the share.
+  QVERIFY2(qAbs(spoilt - draws * percent / 100) <= draws / 25, qPrintable(QString::number(spoilt)));
+  QStringList sorted = seen.values();
+  sorted.sort();
+  QCOMPARE(sorted, kinds);
+}
+
+// Chaos spoils what no rule spoils, and is logged as such; ClearFaults leaves it, 0 ends it.
+void TestService::chaosServes() {
+  Fault gone;
+  gone.status = 404;
+  gone.times = 1;
+  service->AddFault("dl0." ORVANE_CONTENT_DOMAIN, "*", gone);
+  service->SetChaos(9, 100);
+  const QUrl url = Download(0, MediaPath(), "bytes=99000&r=0&f=3&v=33");
+  QCOMPARE(Fetch(url, {}, true, 1000).status, 404);
+  for (int i = 0; i < 8; ++i) Fetch(url, {}, true, 1000);
+  service->ClearFaults();
+  Fetch(url, {}, true, 1000);
+  QList<svc::Request> log = service->Log();
+  QVERIFY(log.size() >= 10);  // Qt may send a request again after a reset
+  QCOMPARE(log[0].fault, QString("status 404"));
+  for (const svc::Request& request : log) QVERIFY(!request.fault.isEmpty());
+
+  service->SetChaos(9, 0);
+  service->ClearLog();
+  QCOMPARE(Fetch(url).body, Media.mid(99000));
+  log = service->Log();
+  QCOMPARE(log.size(), 1);
+  QVERIFY(log[0].fault.isEmpty());
+}
+
 void TestService::requestLog() {
   const QByteArray body = QByteArray("\x0b\x02") + Lid + Cid + Stamp(Stored);
   QCOMPARE(Fetch(Api("/"), body).status, 200);
@@ -528,6 +618,43 @@ void TestService::program() {
   const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
   QCOMPARE(entry["path"].toString(), QUrl(ORVANE_API_BASE).path() + "/player/");
   QCOMPARE(entry["status"].toInt(), 200);
+}
+
+// The program's chaos: every request spoilt at 100 %, each log line saying how; a share
+// outside 0 to 100 is refused.
+void TestService::programChaos() {
+  QTemporaryDir own;
+  QVERIFY(own.isValid());
+  svc::Content(own.filePath("root")).SetVersion("31-33");
+  QProcess refused;
+  refused.start(ORVANE_SERVICE_PROGRAM, {"--chaos", "1", "--chaos-share", "101",
+                                         own.filePath("root"), "0", own.filePath("certs")});
+  QVERIFY(refused.waitForFinished(10000));
+  QCOMPARE(refused.exitCode(), 2);
+
+  QProcess process;
+  process.start(ORVANE_SERVICE_PROGRAM,
+                {"--log", own.filePath("log.jsonl"), "--chaos", "5", "--chaos-share", "100",
+                 own.filePath("root"), "0", own.filePath("certs")});
+  QVERIFY(process.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 20000);
+  const quint16 port = QString::fromLatin1(process.readLine()).section(':', 1).toUShort();
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
+  for (int i = 0; i < 4; ++i) Fetch(Api("/player/", "http"), {}, true, 1000);
+  QNetworkProxy::setApplicationProxy(service->Proxy());
+  process.terminate();
+  QVERIFY(process.waitForFinished(10000));
+  QCOMPARE(process.exitCode(), 0);
+
+  QFile log(own.filePath("log.jsonl"));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  int lines = 0;
+  while (!log.atEnd()) {
+    const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
+    QVERIFY2(!entry["fault"].toString().isEmpty(), qPrintable(entry["path"].toString()));
+    ++lines;
+  }
+  QVERIFY(lines >= 4);  // Qt may send a request again after a reset
 }
 
 QTEST_GUILESS_MAIN(TestService)

@@ -140,7 +140,7 @@ QByteArray Cid() {
   return Id("d3e0000000000000000000c1");
 }
 
-QString Write(const QString& root, const QString& media) {
+QString Write(const QString& root, const QString& media, int copies) {
   // Each variant sits on one or two host pairs (bit b of a mask: hosts 2b and 2b + 1), the
   // low one on other hosts than the normal one.
   Media welcome{"welcome", kWelcome, {3, 4}};
@@ -156,12 +156,19 @@ QString Write(const QString& root, const QString& media) {
     return "cannot write the enrolment into " + root;
   if (!store.AddCode(Lid(), kCode)) return "cannot write the enrolment code into " + root;
 
-  for (Media* m : {&welcome, &melody, &bunny})
-    for (int low = 0; low < 2; ++low)
-      if (!store.AddMediaFile(Lid(), Cid(), Id(m->id), low,
-                              media + "/" + m->file + (low ? "L" : "") + ".kivo",
-                              svc::Content::Hosts(m->cdn[low])))
-        return QString("cannot copy ") + m->file + " into " + root;
+  QList<QByteArray> courses{Cid()};
+  for (int copy = 1; copy <= copies; ++copy) {
+    QByteArray cid = Cid();
+    cid[cid.size() - 1] = char(cid.back() + copy);
+    courses << cid;
+  }
+  for (const QByteArray& cid : courses)
+    for (Media* m : {&welcome, &melody, &bunny})
+      for (int low = 0; low < 2; ++low)
+        if (!store.AddMediaFile(Lid(), cid, Id(m->id), low,
+                                media + "/" + m->file + (low ? "L" : "") + ".kivo",
+                                svc::Content::Hosts(m->cdn[low])))
+          return QString("cannot copy ") + m->file + " into " + root;
 
   const QColor teal("#2a9d8f"), plum("#6a4c93"), amber("#e09f3e"), blue("#277da1");
   const QList<QPair<QString, QByteArray>> images{
@@ -176,7 +183,7 @@ QString Write(const QString& root, const QString& media) {
   for (const auto& [name, bytes] : images)
     if (bytes.isEmpty() || !store.AddImage(name, bytes)) return "cannot write the image " + name;
 
-  const QJsonObject info{
+  QJsonObject info{
       {"name", "Orvane demo course"},
       {"desc",
        "A short course served by the local stand-in: two videos, an audio, a text with "
@@ -187,8 +194,11 @@ QString Write(const QString& root, const QString& media) {
       {"img", "cover.png"}};
   // The stamp of this writing: a course written anew is sent again to players that have it.
   const quint64 stamp = quint64(QDateTime::currentMSecsSinceEpoch());
-  if (!store.AddCourse(Lid(), Cid(), info, Items(welcome, melody, bunny), stamp))
-    return "cannot write the course into " + root;
+  for (int i = 0; i < courses.size(); ++i) {
+    if (i > 0) info["name"] = QString("Orvane demo course %1").arg(i + 1);
+    if (!store.AddCourse(Lid(), courses[i], info, Items(welcome, melody, bunny), stamp))
+      return "cannot write the course into " + root;
+  }
   return {};
 }
 

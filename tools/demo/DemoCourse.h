@@ -17,7 +17,9 @@ inline constexpr const char* kCode = "DEMO-2026";
 // Writes the enrolment, the course with its stamp, its pictures and its media into the
 // stand-in's content root. media is the folder holding welcome, melody and bunny as kivo
 // files, each also with "L" before ".kivo" for the low-complexity variant. Returns an empty
-// text, or what went wrong.
-QString Write(const QString& root, const QString& media);
+// text, or what went wrong. copies adds as many more courses to the enrolment, each the same
+// contents under a name of its own ("Orvane demo course 2", ...) and the identifier Cid() with
+// the last byte counted on (c2, c3, ...): a library with several courses that share media.
+QString Write(const QString& root, const QString& media, int copies = 0);
 
 }  // namespace DemoCourse

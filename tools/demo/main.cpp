@@ -13,11 +13,11 @@ namespace {
 const char* const kHelp =
     "usage: orvane-demo COMMAND ...\n"
     "\n"
-    "  orvane-demo content ROOT MEDIA_DIR\n"
+    "  orvane-demo content ROOT MEDIA_DIR [COPIES]\n"
     "      writes the demo enrolment and course, its pictures and its media into the\n"
     "      stand-in's content root ROOT; MEDIA_DIR holds welcome.kivo, melody.kivo,\n"
     "      bunny.kivo and their low-complexity variants welcomeL.kivo, melodyL.kivo,\n"
-    "      bunnyL.kivo\n"
+    "      bunnyL.kivo; COPIES more courses of the same contents join the enrolment\n"
     "  orvane-demo import DATA_DIR ROOT COURSES_DIR\n"
     "      puts every enrolment and course of ROOT into the player's library\n"
     "      DATA_DIR/kv5.db, each course with the folder COURSES_DIR/<course id>; rows\n"
@@ -41,12 +41,15 @@ int Done(const QString& error) {
 
 int main(int argc, char** argv) {
   const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (command == "content" && argc == 4) {
+  if (command == "content" && (argc == 4 || argc == 5)) {
     // Pictures are drawn into images: fonts are needed, a display is not.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    return Done(DemoCourse::Write(args[2], args[3]));
+    bool ok = true;
+    const int copies = argc == 5 ? args[4].toInt(&ok) : 0;
+    if (!ok || copies < 0 || copies > 62) return Done("COPIES is a number from 0 to 62");
+    return Done(DemoCourse::Write(args[2], args[3], copies));
   }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);

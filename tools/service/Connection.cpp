@@ -190,6 +190,7 @@ bool Connection::Parse(Request* request, bool* closeAfter) {
 void Connection::Serve(Request request, bool closeAfter) {
   const auto spoil = context.faults.Take(request.host, request.path, request.query);
   fault = spoil.value_or(Fault());
+  request.fault = fault.Describe();
   close = closeAfter;
   certificate = QSslCertificate();
   total = sent = 0;
@@ -229,6 +230,7 @@ void Connection::Connect(Request request) {
   request.host = tunnelHost;
   const auto spoil = context.faults.Take(tunnelHost, FaultPlan::Tunnel);
   fault = spoil.value_or(Fault());
+  request.fault = fault.Describe();
   close = false;
   total = sent = 0;
   file.close();

@@ -1,8 +1,25 @@
 #include "Fault.h"
 
+#include "Chaos.h"
+
 #include <QMutexLocker>
+#include <QStringList>
 
 namespace svc {
+
+QString Fault::Describe() const {
+  QStringList words;
+  if (status > 0) words << QString("status %1").arg(status);
+  if (delay > 0) words << QString("delay %1").arg(delay);
+  if (throttle > 0) words << QString("throttle %1").arg(throttle);
+  if (cut >= 0) words << QString("cut %1").arg(cut);
+  if (reset) words << "reset";
+  if (stall) words << "stall";
+  return words.join(' ');
+}
+
+FaultPlan::FaultPlan() = default;
+FaultPlan::~FaultPlan() = default;
 
 void FaultPlan::Add(const QString& host, const QString& path, const Fault& fault) {
   QMutexLocker guard(&lock);
@@ -12,6 +29,11 @@ void FaultPlan::Add(const QString& host, const QString& path, const Fault& fault
 void FaultPlan::Clear() {
   QMutexLocker guard(&lock);
   rules.clear();
+}
+
+void FaultPlan::SetChaos(quint64 seed, int percent) {
+  QMutexLocker guard(&lock);
+  chaos = percent > 0 ? std::make_unique<Chaos>(seed, percent) : nullptr;
 }
 
 std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path,
@@ -24,6 +46,7 @@ std::optional<Fault> FaultPlan::Take(const QString& host, const QString& path,
     if (rule.fault.times > 0) --rule.fault.times;
     return rule.fault;
   }
+  if (chaos) return chaos->Draw(path == Tunnel);
   return std::nullopt;
 }
 

@@ -5,9 +5,12 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace svc {
+
+class Chaos;
 
 // How to spoil the answer to a request. Without `cut`, `reset` and `stall` act at once (no
 // answer at all); with it they act once that many body bytes are out.
@@ -23,16 +26,25 @@ struct Fault {
   // Pattern the query must match as well, e.g. "r=*" for the download list's media requests
   // and "bytes=*" for playback's (their first query items differ).
   QString query = "*";
+
+  // What it does, in a few words for the request log ("cut 1000 reset", "status 500").
+  QString Describe() const;
 };
 
 // Faults by host and path patterns ('*' matches any run of characters, host without case).
 // Rules are tried in the order they were added; the first live match is used. The set-up of
 // a CONNECT tunnel is matched as the path "CONNECT", and only by a rule with exactly that
-// path, so that rules for paths never spend themselves on tunnels.
+// path, so that rules for paths never spend themselves on tunnels. A request that no rule
+// spoils may still meet a random fault of the chaos, when one is set.
 class FaultPlan {
 public:
+  FaultPlan();
+  ~FaultPlan();
+
   void Add(const QString& host, const QString& path, const Fault& fault);
-  void Clear();
+  void Clear();  // the rules; the chaos stays
+  // Spoils about percent % of the requests with random faults drawn from seed; 0 ends it.
+  void SetChaos(quint64 seed, int percent);
   std::optional<Fault> Take(const QString& host, const QString& path,
                             const QString& query = QString());
 
@@ -46,6 +58,7 @@ private:
   };
   QMutex lock;
   QList<Rule> rules;
+  std::unique_ptr<Chaos> chaos;
 };
 
 }  // namespace svc

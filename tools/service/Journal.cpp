@@ -39,14 +39,16 @@ void Journal::Add(const Request& request) {
   for (const auto& header : request.headers)
     headers.append(
         QJsonArray{QString::fromLatin1(header.first), QString::fromLatin1(header.second)});
-  Append(logFile, Line({{"method", request.method},
-                        {"host", request.host},
-                        {"path", request.path},
-                        {"query", request.query},
-                        {"secure", request.secure},
-                        {"status", request.status},
-                        {"headers", headers},
-                        {"body", QString::fromLatin1(request.body.toBase64())}}));
+  QJsonObject line{{"method", request.method},
+                   {"host", request.host},
+                   {"path", request.path},
+                   {"query", request.query},
+                   {"secure", request.secure},
+                   {"status", request.status},
+                   {"headers", headers},
+                   {"body", QString::fromLatin1(request.body.toBase64())}};
+  if (!request.fault.isEmpty()) line["fault"] = request.fault;
+  Append(logFile, Line(line));
 }
 
 void Journal::Add(const Upload& upload) {

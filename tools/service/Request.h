@@ -19,6 +19,7 @@ struct Request {
   QByteArray body;
   bool secure = false;  // came through a CONNECT tunnel
   int status = 0;       // status answered; 0 when nothing was answered (reset, stall)
+  QString fault;        // how its answer was spoilt (Fault::Describe); empty when it was not
 
   QByteArray Header(const QByteArray& name) const;  // first value, name case-insensitive
 };

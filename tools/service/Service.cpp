@@ -81,6 +81,10 @@ void Service::ClearFaults() {
   context->faults.Clear();
 }
 
+void Service::SetChaos(quint64 seed, int percent) {
+  context->faults.SetChaos(seed, percent);
+}
+
 QList<Request> Service::Log() const {
   return context->journal.Requests();
 }

@@ -40,6 +40,7 @@ public:
 
   void AddFault(const QString& host, const QString& path, const Fault& fault);
   void ClearFaults();
+  void SetChaos(quint64 seed, int percent);  // FaultPlan::SetChaos
 
   QList<Request> Log() const;
   QList<Upload> Uploads() const;

@@ -33,15 +33,27 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument("certs", "Folder of the test CA and the host certificates.");
   const QCommandLineOption log("log", "Append every request to <file> as JSON lines.", "file");
   const QCommandLineOption uploads("uploads", "Append every accepted upload to <file>.", "file");
+  const QCommandLineOption chaos(
+      "chaos", "Spoil a share of the requests with random faults drawn from <seed>.", "seed");
+  const QCommandLineOption share("chaos-share",
+                                 "The share of requests --chaos spoils, in percent (default 10).",
+                                 "percent", "10");
   parser.addOption(log);
   parser.addOption(uploads);
+  parser.addOption(chaos);
+  parser.addOption(share);
   parser.process(app);
 
   const QStringList args = parser.positionalArguments();
   bool ok = false;
   const uint port = args.size() == 3 ? args[1].toUInt(&ok) : 0;
-  if (!ok || port > 65535) {
-    std::fprintf(stderr, "usage: orvane-service [--log file] [--uploads file] root port certs\n");
+  bool chaosOk = true, shareOk = true;
+  const quint64 seed = parser.isSet(chaos) ? parser.value(chaos).toULongLong(&chaosOk) : 0;
+  const int percent = parser.value(share).toInt(&shareOk);
+  if (!ok || port > 65535 || !chaosOk || !shareOk || percent < 0 || percent > 100) {
+    std::fprintf(stderr,
+                 "usage: orvane-service [--log file] [--uploads file] [--chaos seed "
+                 "[--chaos-share percent]] root port certs\n");
     return 2;
   }
 
@@ -54,6 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-service: cannot open %s\n", qPrintable(parser.value(uploads)));
     return 1;
   }
+  if (parser.isSet(chaos)) service.SetChaos(seed, percent);
   if (!service.Start(static_cast<quint16>(port))) {
     std::fprintf(stderr, "orvane-service: %s\n", qPrintable(service.Error()));
     return 1;
