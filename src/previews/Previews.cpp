@@ -15,12 +15,11 @@
 #include <cmath>
 
 Previews::Previews(WFoot* f, QWidget* area, QObject* parent)
-    : QObject(parent), worker(new Preview), view(new WPreview(area)), foot(f) {
+    : QObject(parent), worker(new Preview), view(new WPreview(area)), foot(f), seek(f->seek) {
   worker->moveToThread(&thread);
   connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
   connect(worker, &Preview::Shown, this, &Previews::Shown);
   thread.start(QThread::LowestPriority);
-  WSlider* seek = foot->seek;
   // Moves over the bar without a button held reach the filter too.
   seek->setMouseTracking(true);
   seek->installEventFilter(this);
@@ -62,7 +61,7 @@ int Previews::Second(const WSlider* s, int px) {
 }
 
 bool Previews::eventFilter(QObject* o, QEvent* e) {
-  if (o != foot->seek || !active) return QObject::eventFilter(o, e);
+  if (o != seek || !active) return QObject::eventFilter(o, e);
   switch (e->type()) {
     case QEvent::MouseMove:
       Hover(static_cast<QMouseEvent*>(e)->pos().x());

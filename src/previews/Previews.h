@@ -47,6 +47,9 @@ private:
   QPoint Anchor(int x) const;
 
   WFoot* foot;
+  // The bar's own address: while the foot bar is destroyed its children's hide events still
+  // reach the filter, and the foot is no longer one to read from.
+  WSlider* const seek;
   QThread thread;
   bool active = false;
   bool video = false;
