@@ -252,9 +252,15 @@ private slots:
     QCOMPARE(after.info, before.info);
     QCOMPARE(after.data, before.data);
     QCOMPARE(after.sync, before.sync);
-    // The description alone is a few MiB; the window never came near a view of it.
+    // The description alone is a few MiB; the window never came near a view of it. Under
+    // AddressSanitizer freed memory waits in its 256 MiB quarantine before it is reused.
+#ifdef __SANITIZE_ADDRESS__
+    const long bound = 400 + 256;
+#else
+    const long bound = 400;
+#endif
     const long peak = Status("VmHWM:");
-    QVERIFY2(peak > 0 && peak < 400, qPrintable(QString("%1 MiB at most").arg(peak)));
+    QVERIFY2(peak > 0 && peak < bound, qPrintable(QString("%1 MiB at most").arg(peak)));
   }
 
   // Each bound alone, just within it and just past it.
