@@ -1,6 +1,7 @@
 #include "WGain.h"
 
 #include "window/BButton.h"
+#include "window/Fold.h"
 #include "window/SVGIconEngine.h"
 #include "window/WSlider.h"
 
@@ -53,20 +54,11 @@ void WGain::Change(int value) {
 }
 
 void WGain::Open(bool on) {
-  if (on == slider->isVisibleTo(this)) return;
-  if (on) {
-    setFixedWidth(170);
-    slider->show();
-    return;
-  }
-  slider->hide();
-  setFixedWidth(42);
-  QCoreApplication::processEvents();
+  Fold::Open(this, slider, 42, on);
 }
 
 bool WGain::Keyboard() const {
-  const QWidget* now = window()->focusWidget();
-  return now && parentWidget() && parentWidget()->isAncestorOf(now);
+  return Fold::Keyboard(this);
 }
 
 void WGain::enterEvent(QEvent*) {

@@ -1,5 +1,6 @@
 #include "WRate.h"
 
+#include "window/Fold.h"
 #include "window/WSlider.h"
 
 #include <QApplication>
@@ -31,20 +32,11 @@ WRate::WRate() {
 }
 
 void WRate::Open(bool on) {
-  if (on == slider->isVisibleTo(this)) return;
-  if (on) {
-    setFixedWidth(170);
-    slider->show();
-    return;
-  }
-  slider->hide();
-  setFixedWidth(36);
-  QCoreApplication::processEvents();
+  Fold::Open(this, slider, 36, on);
 }
 
 bool WRate::Keyboard() const {
-  const QWidget* now = window()->focusWidget();
-  return now && parentWidget() && parentWidget()->isAncestorOf(now);
+  return Fold::Keyboard(this);
 }
 
 void WRate::enterEvent(QEvent*) {
