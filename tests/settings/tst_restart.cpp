@@ -40,6 +40,8 @@ class TestRestart : public QObject {
       QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
       vars.insert("XDG_DATA_HOME", dir.path());
       probe.setProcessEnvironment(vars);
+      // A crash's report belongs in the test's log.
+      probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
       probe.start(copy, args);
     }
     QString Marker() const { return data + "/started"; }
@@ -66,6 +68,13 @@ class TestRestart : public QObject {
     bool ok = false;
   };
 
+  static void Ended(const QProcess& probe, int code) {
+    // A crashed process's exit code is the signal that ended it.
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit,
+             qPrintable(QString("ended by signal %1").arg(probe.exitCode())));
+    QCOMPARE(probe.exitCode(), code);
+  }
+
   // The new instance left its marker: a process other than the probe.
   static void Started(const Run& run) {
     QFile marker(run.Marker());
@@ -81,8 +90,7 @@ class TestRestart : public QObject {
     QCOMPARE(QString::fromUtf8(run.probe.readLine()).trimmed(), "<div>" + message + "</div> kept");
     run.probe.write("end\n");
     QVERIFY(run.probe.waitForFinished(20000));
-    QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.probe.exitCode(), 7);
+    Ended(run.probe, 7);
     QVERIFY(!QFile::exists(run.Marker()));
     QVERIFY(!QFile::exists(run.data + "/closed"));
   }
@@ -97,8 +105,7 @@ private slots:
     QVERIFY(run.ok);
     run.Start({"restart"});
     QVERIFY(run.probe.waitForFinished(30000));
-    QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.probe.exitCode(), 0);
+    Ended(run.probe, 0);
     Started(run);
     QVERIFY(QFile::exists(run.data + "/closed"));
     QCOMPARE(run.Stored("plang"), QByteArray("Farsi"));
@@ -127,8 +134,7 @@ private slots:
     QVERIFY(run.ok);
     run.Start({action});
     QVERIFY(run.probe.waitForFinished(30000));
-    QCOMPARE(run.probe.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.probe.exitCode(), 0);
+    Ended(run.probe, 0);
     Started(run);
     QCOMPARE(QDir(run.data).entryList({"kv5.db*"}, QDir::Files), QStringList());
   }
