@@ -4,6 +4,7 @@
 //   trap      a failed check, as FuzzKivo's CHECK ends
 //   hang      never returns (it sleeps: a spin would only burn the shared cores)
 //   oom       one allocation of 1 GiB, beyond the limit the self-check sets
+//   leak      loses a small allocation
 //   (unset)   returns at once: a clean run
 
 #include <chrono>
@@ -40,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kept = new char[size_t(1) << 30];
     delete[] kept;
   }
+  if (std::strcmp(mode, "leak") == 0) kept = new char[size + 16];
   return 0;
 }
