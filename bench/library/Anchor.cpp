@@ -1,10 +1,11 @@
 // The anchor of the start-up figure: the least a Qt Widgets program does to show the same
 // list, a frameless window of the player's size with one scrolled list of the library's 2,000
-// course titles as labels. It prints "anchor PAINTED ANSWERED GAP": milliseconds from its
-// start (Since.h) to the first paint of a label of the list and to the handling of an input
-// event posted then, and how much earlier the kernel has the process start (Since::Gap);
-// then it ends.
+// course titles as labels. It prints "anchor PAINTED ANSWERED MAIN GAP RSS": milliseconds from
+// its start (Since.h) to the first paint of a label of the list, to the handling of an input
+// event posted then and to main() entered, how much earlier the kernel has the process start
+// (Since::Gap), and its VmRSS in KiB then; then it ends.
 //   library_anchor [courses]
+#include "Memory.h"
 #include "Names.h"
 #include "Since.h"
 #include "Watch.h"
@@ -23,11 +24,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "library_anchor: BENCH_T0 (the launcher's start stamp) is not set\n");
     return 1;
   }
+  const double entered = Since::Ms();
   QApplication app(argc, argv);
   const int courses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   Watch watch;
   QWidget* list = nullptr;
-  watch.Arm(nullptr, QEvent::None, [&list](const QWidget* w) {
+  watch.ArmAtStart([&list](const QWidget* w) {
     return list && qobject_cast<const QLabel*>(w) && list->isAncestorOf(w);
   });
   app.installEventFilter(&watch);
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!watch.Done()) return;
-    std::printf("anchor %.1f %.1f %.1f\n", watch.painted, watch.answered, Since::Gap());
+    std::printf("anchor %.1f %.1f %.1f %.1f %ld\n", watch.painted, watch.answered, entered,
+                Since::Gap(), Rss());
     QCoreApplication::quit();
   });
   poll.start(5);

@@ -8,7 +8,8 @@
 //   start   to the first paint of a course list row, and to the handling of that input event;
 //   idle    VmRSS after 5 s idle with the list shown;
 //   list    a search of the course list ("calligraphy"), from the end of the search field's
-//           delay (its timer's event) to the found rows painted;
+//           delay (its timer's event) to the found rows painted; then, without a goal, closing
+//           that search (its close button) until every row is painted again;
 //   open    a click on the large course's row (the release reaching the row) to the course view
 //           painted. The synchronisation request the opening sends goes to the proxy address
 //           127.0.0.1:1, a closed port, and fails at once, so the view is built from the stored
@@ -21,14 +22,16 @@
 // service must play no part in the figures).
 //   library_bench make COURSES_DIR   writes the library (XDG_DATA_HOME says where)
 //   library_bench window             one measured run, BENCH_T0 set by the launcher; prints
-//     window PAINTED ANSWERED BUILT LOOP GAP   (BUILT: Win made; LOOP: event loop running;
-//                                              GAP: Since::Gap)
-//     idle_rss KIB
+//     window PAINTED ANSWERED MAIN BOOT BUILT LOOP GAP   (milestones: main() entered, Boot
+//                   done, Win made, event loop running; GAP: Since::Gap)
+//     idle_rss KIB BOOT_KIB   (BOOT_KIB: before Win was made)
 //     search list MS SHOWN ROWS
+//     close_search MS SHOWN
 //     open MS CLICK_TO_PAINT REQUEST SEGMENTS ERROR   (ERROR: the request's failure)
 //     search course MS SHOWN SEGMENTS
 //     open_rss KIB
 #include "Fixture.h"
+#include "Memory.h"
 #include "Since.h"
 #include "Watch.h"
 
@@ -46,7 +49,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -81,16 +83,8 @@ bool Until(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-long Rss() {
-  QFile f("/proc/self/status");
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
-
-// When the synchronisation request was made and when it ended, on the window's network access:
-// its creation is the manager's new child.
+// When the next request of the window's network access was made (the manager's new child, its
+// reply) and when it ended, and how.
 class Request : public QObject {
 public:
   explicit Request(QNetworkAccessManager* nam) {
@@ -104,11 +98,6 @@ public:
       why = reply->errorString();
     });
   }
-  void Arm() {
-    armed = true;
-    made = ended = -1;
-  }
-
   double made = -1;
   double ended = -1;
   bool answered = false;
@@ -116,12 +105,9 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (armed && made < 0 && e->type() == QEvent::ChildAdded) made = Since::Ms();
+    if (made < 0 && e->type() == QEvent::ChildAdded) made = Since::Ms();
     return false;
   }
-
-private:
-  bool armed = false;
 };
 
 bool Fail(const char* why) {
@@ -160,27 +146,40 @@ int Shown(WPane* pane) {
   return n;
 }
 
-bool Steps(Win* win, Watch& watch, double built, double loop) {
+// Milestones of the start, in Since::Ms(), and the memory before the window.
+struct Start {
+  double main = -1;
+  double boot = -1;
+  double built = -1;
+  double loop = -1;
+  long bootRss = -1;
+};
+
+bool Steps(Win* win, Watch& watch, const Start& start) {
   if (!Until([&] { return watch.Done(); }, 60000)) return Fail("the course list was never painted");
-  std::printf("window %.1f %.1f %.1f %.1f %.1f\n", watch.painted, watch.answered, built, loop,
-              Since::Gap());
+  std::printf("window %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", watch.painted, watch.answered,
+              start.main, start.boot, start.built, start.loop, Since::Gap());
+  Wait(5000);
+  std::printf("idle_rss %ld %ld\n", Rss(), start.bootRss);
   SCourses* list = win->side->courses;
   if (list->count != Fixture::kCourses) return Fail("the course list does not hold every course");
-  Wait(5000);
-  std::printf("idle_rss %ld\n", Rss());
 
   double ms = 0;
   if (!Search(watch, list, "calligraphy", &ms)) return false;
   const int rows = Shown<WCourse>(list);
   std::printf("search list %.1f %d %d\n", ms, rows, Fixture::kCourses);
   if (rows == 0 || rows == Fixture::kCourses) return Fail("the list search found nothing or all");
+  // Closing the search shows every row again: no goal, but a wait the user has.
+  watch.Arm([list](const QWidget* w) { return list->content->isAncestorOf(w); });
   list->shut->click();
+  if (!Until([&] { return watch.Done(); }, 120000)) return Fail("the closed search was never painted");
+  std::printf("close_search %.1f %d\n", watch.answered - watch.start, Shown<WCourse>(list));
+  if (Shown<WCourse>(list) != Fixture::kCourses) return Fail("the closed search left rows hidden");
   Wait(1000);
 
   auto* row = qobject_cast<WCourse*>(list->contentLayout->itemAt(0)->widget());
   if (!row || row->cid != Fixture::Cid(0)) return Fail("the large course does not head the list");
   Request request(&win->nam);
-  request.Arm();
   watch.Arm(row, QEvent::MouseButtonRelease,
             [win](const QWidget* w) { return win->side->course->content->isAncestorOf(w); });
   const QPointF at(row->width() / 2.0, 10);
@@ -212,11 +211,13 @@ bool Steps(Win* win, Watch& watch, double built, double loop) {
 
 int Window(int argc, char** argv) {
   if (!Since::Start()) return !Fail("BENCH_T0 (the launcher's start stamp) is not set");
+  Start start;
+  start.main = Since::Ms();
   Main::Prepare();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName("Orvane");
   Watch watch;
-  watch.Arm(nullptr, QEvent::None, [](const QWidget* w) {
+  watch.ArmAtStart([](const QWidget* w) {
     for (; w; w = w->parentWidget())
       if (qobject_cast<const WCourse*>(w)) return true;
     return false;
@@ -227,14 +228,17 @@ int Window(int argc, char** argv) {
   if (Main::Boot(app, *translator) >= 0) return !Fail("the start-up stopped before the window");
   if (CONFS->plang.isEmpty()) return !Fail("no language stored: make the library first");
   instance.Listen();
+  start.boot = Since::Ms();
+  start.bootRss = Rss();
   auto win = std::make_unique<Win>();
-  const double built = Since::Ms();
+  start.built = Since::Ms();
   // Every request after this fails at once (a closed port); those of the window's construction
   // were sent to the proxy of the environment, which the run script sets alike.
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
   bool ok = false;
   QTimer::singleShot(0, [&] {
-    ok = Steps(win.get(), watch, built, Since::Ms());
+    start.loop = Since::Ms();
+    ok = Steps(win.get(), watch, start);
     std::fflush(stdout);
     win->close();
   });

@@ -11,9 +11,19 @@ void Watch::Arm(QObject* source, QEvent::Type kind, Shows accept) {
   type = kind;
   shows = std::move(accept);
   input = nullptr;
-  start = from ? -1 : type == QEvent::None ? 0 : Since::Ms();
+  start = -1;
   painted = -1;
   answered = -1;
+}
+
+void Watch::Arm(Shows accept) {
+  Arm(nullptr, QEvent::None, std::move(accept));
+  start = Since::Ms();
+}
+
+void Watch::ArmAtStart(Shows accept) {
+  Arm(nullptr, QEvent::None, std::move(accept));
+  start = 0;
 }
 
 bool Watch::eventFilter(QObject* o, QEvent* e) {

@@ -18,10 +18,13 @@ public:
   // Which widgets show the result.
   using Shows = std::function<bool(const QWidget*)>;
 
-  // Arms for the next measurement: it starts when an event of type reaches from (from null:
-  // now; from null and type None: at the process start, 0), and ends at a paint of a widget
-  // that shows accepts.
+  // Arms for the next measurement, which ends at a paint of a widget that shows accepts and
+  // starts when an event of type reaches from;
   void Arm(QObject* from, QEvent::Type type, Shows shows);
+  // ... now;
+  void Arm(Shows shows);
+  // ... at the process start (0).
+  void ArmAtStart(Shows shows);
   // Whether the posted input event has been handled since the last Arm.
   bool Done() const { return answered >= 0; }
 
