@@ -99,10 +99,11 @@ Win::Win() {
   grip = new QSizeGrip(this);
   grip->setFixedSize(16, 16);
 
-  // On screen now, while the rest is being built.
+  // On screen now, while the rest is being built. A click can wait: the course rows it would
+  // reach act on pages that do not exist yet.
   show();
   setCursor(Qt::WaitCursor);
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   Icon::Fill();
   side->Init();
