@@ -166,18 +166,18 @@ bool Steps(Win* win, Watch& watch, const Start& start) {
 
   double ms = 0;
   if (!Search(watch, list, "calligraphy", &ms)) return false;
-  const int rows = Shown<WCourse>(list);
+  const int rows = list->Shown();
   std::printf("search list %.1f %d %d\n", ms, rows, Fixture::kCourses);
   if (rows == 0 || rows == Fixture::kCourses) return Fail("the list search found nothing or all");
   // Closing the search shows every row again: no goal, but a wait the user has.
   watch.Arm([list](const QWidget* w) { return list->content->isAncestorOf(w); });
   list->shut->click();
   if (!Until([&] { return watch.Done(); }, 120000)) return Fail("the closed search was never painted");
-  std::printf("close_search %.1f %d\n", watch.answered - watch.start, Shown<WCourse>(list));
-  if (Shown<WCourse>(list) != Fixture::kCourses) return Fail("the closed search left rows hidden");
+  std::printf("close_search %.1f %d\n", watch.answered - watch.start, list->Shown());
+  if (list->Shown() != Fixture::kCourses) return Fail("the closed search left rows hidden");
   Wait(1000);
 
-  auto* row = qobject_cast<WCourse*>(list->contentLayout->itemAt(0)->widget());
+  auto* row = qobject_cast<WCourse*>(list->Row(0));
   if (!row || row->cid != Fixture::Cid(0)) return Fail("the large course does not head the list");
   Request request(&win->nam);
   watch.Arm(row, QEvent::MouseButtonRelease,

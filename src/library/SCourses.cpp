@@ -2,15 +2,17 @@
 
 #include "library/WCourse.h"
 #include "window/BButton.h"
+#include "window/WRowList.h"
 #include "window/Win.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 SCourses::SCourses() {
   title->setText(tr("Courses List"));
@@ -26,10 +28,9 @@ SCourses::SCourses() {
 void SCourses::Fill(Win* win) {
   // The old rows go once control is back in the event loop: Fill may run from one of them.
   if (QWidget* old = scroll->takeWidget()) old->deleteLater();
+  list = nullptr;
   content = new QWidget;
-  contentLayout = new QVBoxLayout(content);
-  contentLayout->setContentsMargins(15, 15, 15, 15);
-  contentLayout->setSpacing(15);
+  contentLayout = nullptr;
   scroll->setWidget(content);
   count = 0;
 
@@ -40,22 +41,43 @@ void SCourses::Fill(Win* win) {
   const QSqlError err = q.lastError();
   if (win ? win->DbError(err) : err.isValid()) return;
 
+  // Owned with the rows' factory: the list being replaced may still make a row.
+  auto all = std::make_shared<std::vector<Listed>>();
   while (q.next()) {
-    auto* row =
-        new WCourse(win, q.value(0).toByteArray(), q.value(1).toByteArray(),
-                    q.value(2).toByteArray(), q.value(3).toString(), q.value(4).toByteArray());
-    contentLayout->addWidget(row);
-    ++count;
+    Listed c{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toByteArray(),
+             q.value(3).toString(),    q.value(4).toByteArray(), {}, {}};
+    // A summary that is not JSON reads as an empty one.
+    const QJsonObject summary = QJsonDocument::fromJson(c.info).object();
+    c.name = summary.value("name").toString().toLower();
+    c.desc = summary.value("desc").toString().toLower();
+    all->push_back(std::move(c));
   }
+  listed = all;
+  count = int(all->size());
   if (!count) return;
-  contentLayout->addStretch();
+  list = new WRowList(
+      count,
+      [win, all](int i) {
+        const Listed& c = (*all)[i];
+        return new WCourse(win, c.lid, c.cid, c.key, c.path, c.info);
+      },
+      15, 15);
+  delete scroll->takeWidget();
+  content = list;
+  scroll->setWidget(list);
   show();
   QCoreApplication::processEvents();
   setEnabled(true);
 }
 
+int SCourses::Shown() const { return list ? list->Kept() : 0; }
+
+QWidget* SCourses::Row(int index) { return list ? list->Row(index) : nullptr; }
+
 void SCourses::Search(const QString& text) {
-  for (QObject* o : content->children())
-    if (auto* row = qobject_cast<WCourse*>(o))
-      row->setVisible(text.isEmpty() || row->name.contains(text) || row->desc.contains(text));
+  if (!list) return;
+  const std::vector<Listed>& all = *listed;
+  list->Filter([&](int i) {
+    return text.isEmpty() || all[i].name.contains(text) || all[i].desc.contains(text);
+  });
 }

@@ -1,5 +1,7 @@
 #include "Rows.h"
 
+#include "window/WRowList.h"
+
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QVariant>
@@ -34,6 +36,8 @@ QWidget* Step(QWidget* row, int step) {
   QScrollArea* list = List(row);
   QWidget* body = list ? list->widget() : nullptr;
   if (!body) return row;
+  // Its rows are not all made.
+  if (auto* lazy = qobject_cast<WRowList*>(body)) return lazy->Step(row, step);
   QList<QWidget*> rows;
   for (QWidget* w : body->findChildren<QWidget*>())
     if (w->property(kRow).toBool() && w->isVisibleTo(body) && w->isEnabled()) rows << w;
