@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!watch.Done()) return;
-    std::printf("anchor %.1f %.1f %.1f %.1f %ld\n", watch.painted, watch.answered, entered,
-                Since::Gap(), Rss());
+    std::printf("anchor %.1f %.1f %.1f %.1f %ld %ld %ld\n", watch.painted, watch.answered, entered,
+                Since::Gap(), Rss(), Rss("RssAnon:"), Rss("RssFile:"));
     QCoreApplication::quit();
   });
   poll.start(5);

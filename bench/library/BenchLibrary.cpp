@@ -160,7 +160,7 @@ bool Steps(Win* win, Watch& watch, const Start& start) {
   std::printf("window %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", watch.painted, watch.answered,
               start.main, start.boot, start.built, start.loop, Since::Gap());
   Wait(5000);
-  std::printf("idle_rss %ld %ld\n", Rss(), start.bootRss);
+  std::printf("idle_rss %ld %ld %ld %ld\n", Rss(), start.bootRss, Rss("RssAnon:"), Rss("RssFile:"));
   SCourses* list = win->side->courses;
   if (list->count != Fixture::kCourses) return Fail("the course list does not hold every course");
 

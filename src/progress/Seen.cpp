@@ -55,7 +55,17 @@ QVector<Watched::Media> Seen::Media(const QJsonArray& items) {
 QVector<QPair<Watched::Ranges, int>> Seen::Stored(const QVector<Watched::Media>& media) {
   QVector<QPair<Watched::Ranges, int>> out;
   out.reserve(media.size());
-  for (const Watched::Media& m : media) out.append({Load(m.id), m.seconds});
+  // Prepared once: a course of a thousand media is read each time its list row is made.
+  QSqlQuery q;
+  q.prepare("SELECT buf FROM metas WHERE id = ? AND key = ?");
+  for (const Watched::Media& m : media) {
+    q.bindValue(0, m.id);
+    q.bindValue(1, Key);
+    Watched::Ranges ranges;
+    if (q.exec() && q.next()) Watched::Decode(q.value(0).toByteArray(), &ranges);
+    q.finish();
+    out.append({ranges, m.seconds});
+  }
   return out;
 }
 

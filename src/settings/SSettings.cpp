@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -97,10 +98,7 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   Note(tr("Next Course."));
 
   Section(tr("Audio Settings"));
-  device = Combo(QStringList{kDefaultDevice} + AudioOutputs::Names());
-  // A device that is gone plays on the default one (Decoder::Device): shown as such, not
-  // written.
-  device->setCurrentIndex(qMax(0, device->findText(CONFS->adevice)));
+  device = Combo(QStringList{kDefaultDevice});
   device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   device->setMinimumContentsLength(10);
   form->addRow(tr("Device"), device);
@@ -251,6 +249,20 @@ bool SSettings::Leave() {
   if (win->ExamActive()) return false;
   win->Stop(true, false);
   return true;
+}
+
+void SSettings::showEvent(QShowEvent* e) {
+  Outputs();
+  WPane::showEvent(e);
+}
+
+void SSettings::Outputs() {
+  const QSignalBlocker quiet(device);
+  device->clear();
+  device->addItems(QStringList{kDefaultDevice} + AudioOutputs::Names());
+  // A device that is gone plays on the default one (Decoder::Device): shown as such, not
+  // written.
+  device->setCurrentIndex(qMax(0, device->findText(CONFS->adevice)));
 }
 
 void SSettings::Restart() {

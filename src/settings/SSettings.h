@@ -52,8 +52,13 @@ public:
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
 private:
+  // Lists the audio outputs, the stored one chosen (the default entry when it is gone), writing
+  // nothing. Run whenever the page is shown: asking the sound system takes tens of
+  // milliseconds that the start-up need not wait for, and a device plugged in since then shows.
+  void Outputs();
   // A section title; the first one has no space above it.
   void Section(const QString& text);
   // A word-wrapped note spanning both columns.

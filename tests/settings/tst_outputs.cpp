@@ -61,6 +61,7 @@ private slots:
     for (const QString& name : names) QCOMPARE(Decoder::Device(name).deviceName(), name);
     SDownloads list;
     SSettings page(&list);
+    page.show();
     QStringList items;
     for (int i = 0; i < page.device->count(); ++i) items << page.device->itemText(i);
     QCOMPARE(items, QStringList("Default Output Device") + names);
@@ -82,6 +83,7 @@ private slots:
 
     SDownloads list;
     SSettings page(&list);
+    page.show();
     page.device->setCurrentText(extra.name);
     if (!other) page.device->setCurrentIndex(0);
     const QString chosen = other ? extra.name : QString("Default Output Device");
