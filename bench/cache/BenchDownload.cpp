@@ -1,9 +1,11 @@
-// The on-demand download (Downloader into a cache file) against curl, both fetching the same
-// file from the stand-in as a separate process, over loopback. The rounds alternate which side
-// goes first, and each round checks both downloads against the source by SHA-256.
+// The on-demand download (Downloader into a cache file) and the download list's worker
+// (SDownloader) against curl, all fetching the same file from the stand-in as a separate
+// process, over loopback. The rounds rotate which side goes first, and each round checks every
+// download against the source by SHA-256.
 #include "BuildConfig.h"
 #include "Content.h"
 #include "app/Configs.h"
+#include "downloads/SDownloader.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 
@@ -20,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -102,7 +105,10 @@ int main(int argc, char** argv) {
   item.size[0] = size;
   item.cdn[0] = 1;
 
-  std::vector<Run> ours, curl;
+  SDownloader worker(nullptr);
+  const QString address = "http%1://dl%2" + base + kId.toHex() + ".kivo";
+
+  std::vector<Run> ours, list, curl;
   // One side's download into the round's folder: its time and CPU seconds are kept, and the
   // answer says whether its bytes are the source's (SHA-256).
   auto oursOnce = [&](const QTemporaryDir& folder) {
@@ -118,6 +124,20 @@ int main(int argc, char** argv) {
     decoder.Close();
     return Sha256(folder.filePath(MediaItem::File(item.Name(false)))) == digest;
   };
+  auto listOnce = [&](const QTemporaryDir& folder) {
+    const QString path = folder.filePath("list.kivo");
+    QElapsedTimer t;
+    const double cpu = Cpu(RUSAGE_SELF);
+    t.start();
+    worker.busy = true;
+    worker.running = true;
+    QMetaObject::invokeMethod(
+        &worker, [&worker, &address, path, size] { worker.Start(1, address, path, size); },
+        Qt::QueuedConnection);
+    while (worker.busy) QThread::msleep(5);
+    list.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_SELF) - cpu});
+    return Sha256(path) == digest;
+  };
   auto curlOnce = [&](const QTemporaryDir& folder) {
     QElapsedTimer t;
     const double cpu = Cpu(RUSAGE_CHILDREN);
@@ -128,27 +148,27 @@ int main(int argc, char** argv) {
     return rc == 0 && Sha256(folder.filePath("curl.kivo")) == digest;
   };
 
+  struct Side {
+    const char* name;
+    std::function<bool(const QTemporaryDir&)> once;
+    const std::vector<Run>* runs;
+  };
+  const Side sides[3] = {{"ours", oursOnce, &ours}, {"list", listOnce, &list}, {"curl", curlOnce, &curl}};
   for (int i = 0; i < runs; ++i) {
     QTemporaryDir folder;
-    const bool curlFirst = i % 2;
-    bool oursOk, curlOk;
-    if (curlFirst) {
-      curlOk = curlOnce(folder);
-      oursOk = oursOnce(folder);
-    } else {
-      oursOk = oursOnce(folder);
-      curlOk = curlOnce(folder);
+    QByteArray line = QByteArray("run ") + QByteArray::number(i + 1) + ":";
+    for (int k = 0; k < 3; ++k) {
+      const Side& side = sides[(i + k) % 3];
+      if (!side.once(folder)) {
+        std::fprintf(stderr, "bench: the %s download is incomplete or differs from the source\n",
+                     side.name);
+        service.terminate();
+        service.waitForFinished();
+        return 1;
+      }
+      line += QByteArray(" ") + side.name + " " + QByteArray::number(side.runs->back().seconds, 'f', 3) + " s";
     }
-    if (!oursOk || !curlOk) {
-      std::fprintf(stderr, "bench: %s\n",
-                   !oursOk ? "our download is incomplete or differs from the source"
-                           : "curl failed or its download differs from the source");
-      service.terminate();
-      service.waitForFinished();
-      return 1;
-    }
-    std::printf("run %d (%s first): ours %.3f s, curl %.3f s\n", i + 1, curlFirst ? "curl" : "ours",
-                ours.back().seconds, curl.back().seconds);
+    std::printf("%s\n", line.constData());
   }
   service.terminate();
   service.waitForFinished();
@@ -160,11 +180,17 @@ int main(int argc, char** argv) {
   };
   const double gib = double(size) / (1 << 30);
   const double ourRate = mib / pick(ours, &Run::seconds),
+               listRate = mib / pick(list, &Run::seconds),
                curlRate = mib / pick(curl, &Run::seconds);
-  std::printf("download: %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", ourRate,
+  std::printf("on demand: %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", ourRate,
               pick(ours, &Run::cpu) / gib, runs);
-  std::printf("curl:     %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", curlRate,
+  std::printf("list:      %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", listRate,
+              pick(list, &Run::cpu) / gib, runs);
+  std::printf("curl:      %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", curlRate,
               pick(curl, &Run::cpu) / gib, runs);
-  std::printf("ratio: %.2f of curl's throughput (goal at least 0.90)\n", ourRate / curlRate);
+  std::printf("download_ondemand: %.2f of curl's throughput (goal at least 0.90)\n",
+              ourRate / curlRate);
+  std::printf("download_list: %.2f of curl's throughput (goal at least 0.90)\n",
+              listRate / curlRate);
   return 0;
 }
