@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by bench/kivo/run and bench/engine/run: the clip both measure, made once into their
+# Sourced by the benchmarks' run scripts: the media they measure, made once into their
 # BENCH_DIR, never into the tree.
 #   A.mp4      120 s of 1080p30 H.264 High (test pattern with noise, GOP 60, B-frames) and
 #              AAC-LC stereo, with faststart; about 3 minutes of encoding on 2 cores
@@ -38,4 +38,28 @@ bench_pack() {
     "$1" pack "$2" "$out"
   fi
   echo "$out"
+}
+
+# Makes the 2-hour file in DIR when it is missing (and the clip it loops) and prints its path:
+#   S.m4a    2 hours of AAC-LC stereo (a sine), about a minute of encoding
+#   C.mp4    2 hours: A.mp4's video looped by stream copy with S.m4a, with faststart
+#   bench_long DIR
+bench_long() {
+  local dir=$1 clip
+  clip=$(bench_clip "$dir")
+  # Looping the clip's audio would leave a short packet and a timestamp jump at every seam,
+  # which pack rightly refuses: the two hours of sound are encoded in one piece instead.
+  if [ ! -s "$dir/S.m4a" ]; then
+    echo "bench: encoding two hours of sound" >&2
+    ffmpeg -v error -nostdin -y -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 7200 \
+      -c:a aac -profile:a aac_low -b:a 128k -ac 2 "$dir/S.tmp.m4a"
+    mv "$dir/S.tmp.m4a" "$dir/S.m4a"
+  fi
+  if [ ! -s "$dir/C.mp4" ]; then
+    echo "bench: making the 2-hour file by stream copy" >&2
+    ffmpeg -v error -nostdin -y -stream_loop -1 -i "$clip" -i "$dir/S.m4a" -map 0:v -map 1:a \
+      -t 7200 -c copy -movflags +faststart "$dir/C.tmp.mp4"
+    mv "$dir/C.tmp.mp4" "$dir/C.mp4"
+  fi
+  echo "$dir/C.mp4"
 }
