@@ -1,12 +1,18 @@
 // Opening a kivo file (index included) and reading all its packets, against libavformat
-// opening and demuxing the same streams from an MP4 with faststart, in the same run.
+// opening and demuxing the same streams from an MP4 with faststart, in the same run, twice:
+// warm (both files in the page cache) and cold (each file's cached pages dropped with
+// posix_fadvise(DONTNEED) before every measurement, so the reads reach the disk).
 //   kivo_bench FILE.kivo FILE.mp4 [runs]
-// Runs alternate which side goes first; medians and their ratios are printed. Every run checks
-// that both readers delivered the same number of packets and bytes: a reader that skipped
-// packets would otherwise look fast.
+// Runs alternate which side goes first; medians and their ratios are printed, as lines
+// "kivo_open_warm: ratio (goal ...)" and so on. Every run checks that both readers delivered
+// the same number of packets and bytes: a reader that skipped packets would otherwise look
+// fast.
 
 #include "playback/FileSource.h"
 #include "playback/Kivo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +37,15 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Drops the file's pages from the page cache; false when the kernel was not asked.
+bool Drop(const char* path) {
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = fdatasync(fd) == 0 && posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  close(fd);
+  return ok;
 }
 
 struct Result {
@@ -83,44 +98,43 @@ bool ReadMp4(const char* path, bool demux, Result& r) {
   return e == AVERROR_EOF;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: kivo_bench FILE.kivo FILE.mp4 [runs]\n");
-    return 1;
-  }
-  av_log_set_level(AV_LOG_QUIET);
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
-  const int opens = runs * 5;
-
+// Runs both readers opens times (open only) and runs times (open and every packet), alternating
+// which goes first, and prints the medians; cold drops each file's cached pages before each
+// of its measurements. false after a failure, which is on standard error.
+bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) {
+  const char* how = cold ? "cold" : "warm";
+  auto side = [&](bool isKivo, bool demux, Result& r) {
+    const char* path = isKivo ? kivo : mp4;
+    if (cold && !Drop(path)) return false;
+    return isKivo ? ReadKivo(path, demux, r) : ReadMp4(path, demux, r);
+  };
   std::vector<double> ko, mo, kr, mr;
   Result k, m;
   for (int i = 0; i < opens; ++i) {  // opens alone: cheap, so more of them
     Result a, b;
-    const bool ok = i % 2 ? (ReadMp4(argv[2], false, b) && ReadKivo(argv[1], false, a))
-                          : (ReadKivo(argv[1], false, a) && ReadMp4(argv[2], false, b));
+    const bool ok = i % 2 ? (side(false, false, b) && side(true, false, a))
+                          : (side(true, false, a) && side(false, false, b));
     if (!ok) {
-      std::fprintf(stderr, "kivo_bench: cannot open the files\n");
-      return 1;
+      std::fprintf(stderr, "kivo_bench: cannot open the files (%s)\n", how);
+      return false;
     }
     ko.push_back(a.open);
     mo.push_back(b.open);
   }
   for (int i = 0; i < runs; ++i) {
     Result a, b;
-    const bool ok = i % 2 ? (ReadMp4(argv[2], true, b) && ReadKivo(argv[1], true, a))
-                          : (ReadKivo(argv[1], true, a) && ReadMp4(argv[2], true, b));
+    const bool ok = i % 2 ? (side(false, true, b) && side(true, true, a))
+                          : (side(true, true, a) && side(false, true, b));
     if (!ok) {
-      std::fprintf(stderr, "kivo_bench: cannot read all packets\n");
-      return 1;
+      std::fprintf(stderr, "kivo_bench: cannot read all packets (%s)\n", how);
+      return false;
     }
     if (a.packets != b.packets || a.bytes != b.bytes) {
       std::fprintf(stderr,
                    "kivo_bench: the readers disagree: kivo %" PRId64 " packets (%" PRId64
                    " bytes), mp4 %" PRId64 " packets (%" PRId64 " bytes)\n",
                    a.packets, a.bytes, b.packets, b.bytes);
-      return 1;
+      return false;
     }
     kr.push_back(a.read);
     mr.push_back(b.read);
@@ -130,14 +144,37 @@ int main(int argc, char** argv) {
   const double kOpen = Median(ko), mOpen = Median(mo);
   const double kRate = k.bytes / 1e6 / (Median(kr) / 1e3),
                mRate = m.bytes / 1e6 / (Median(mr) / 1e3);
+  std::printf("== %s\n", how);
   std::printf("packets   kivo %" PRId64 " (%" PRId64 " bytes)  mp4 %" PRId64 " (%" PRId64
               " bytes)\n",
               k.packets, k.bytes, m.packets, m.bytes);
-  std::printf("open      kivo %.2f ms  mp4 %.2f ms  (medians of %d)  ratio %.1fx  (goal >= 10x)\n",
-              kOpen, mOpen, opens, mOpen / kOpen);
-  std::printf(
-      "demux     kivo %.0f MB/s (%.0f ms)  mp4 %.0f MB/s (%.0f ms)  (medians of %d)  "
-      "ratio %.2fx  (goal >= 3x)\n",
-      kRate, Median(kr), mRate, Median(mr), runs, kRate / mRate);
-  return 0;
+  std::printf("open      kivo %.2f ms (%.2f to %.2f)  mp4 %.2f ms (%.2f to %.2f)  (medians of %d)\n",
+              kOpen, *std::min_element(ko.begin(), ko.end()), *std::max_element(ko.begin(), ko.end()),
+              mOpen, *std::min_element(mo.begin(), mo.end()), *std::max_element(mo.begin(), mo.end()),
+              opens);
+  std::printf("demux     kivo %.0f MB/s (%.0f ms)  mp4 %.0f MB/s (%.0f ms)  (medians of %d)\n",
+              kRate, Median(kr), mRate, Median(mr), runs);
+  std::printf("kivo_open_%s: %.1f (goal at least 10)\n", how, mOpen / kOpen);
+  std::printf("kivo_demux_%s: %.2f (goal at least 3)\n", how, kRate / mRate);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kivo_bench FILE.kivo FILE.mp4 [runs]\n");
+    return 1;
+  }
+  av_log_set_level(AV_LOG_QUIET);
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+  // Both files are read once first, so that the warm runs find them in the page cache.
+  Result k, m;
+  if (!ReadKivo(argv[1], true, k) || !ReadMp4(argv[2], true, m)) {
+    std::fprintf(stderr, "kivo_bench: cannot read the files\n");
+    return 1;
+  }
+  if (!Measure(argv[1], argv[2], runs * 5, runs, false)) return 1;
+  return Measure(argv[1], argv[2], runs * 2, runs, true) ? 0 : 1;
 }
