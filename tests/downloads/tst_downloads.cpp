@@ -316,10 +316,11 @@ private slots:
     const qint64 kept = QFileInfo(File(kA)).size();
     QVERIFY(kept > 0);
     QCOMPARE(Requests(kA), 1);
+    // Before the resumed request can reach the stand-in: the worker sends it at once.
+    stand->ClearFaults();
     page->Pause(false, {});
     QVERIFY(page->worker->busy);
     QCOMPARE(page->pauseButton->icon().cacheKey(), page->pauseOnIcon.cacheKey());
-    stand->ClearFaults();
     QTRY_VERIFY(page->rows.isEmpty());
     const QList<svc::Request> log = stand.Requests("GET", Remote(kA));
     QCOMPARE(log.size(), 2);
