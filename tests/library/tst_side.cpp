@@ -436,6 +436,33 @@ private slots:
     QCOMPARE(l.value(0).toInt(), 1);
   }
 
+  // A library larger than the view: only rows near it are made, and the search still finds a
+  // course whose row was never made.
+  void largeList() {
+    const int before = side->courses->count;
+    for (int i = 0; i < 400; ++i)
+      Course(QByteArray::fromHex("a0") + QByteArray::number(i),
+             QString(R"({"name":"Course %1","desc":"%2"})").arg(i).arg(i == 3 ? "needle" : "hay"),
+             1000 + i, "");
+    side->Home();
+    SCourses* list = side->courses;
+    QCOMPARE(list->count, before + 400);
+    QVERIFY2(Rows().size() < 100, qPrintable(QString::number(Rows().size())));
+    QCOMPARE(Rows().first()->name, QString("course 399"));
+    QVERIFY(!Row("course 3"));
+
+    list->find->click();
+    QTest::keyClicks(list->edit, "needle");
+    QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
+    QCOMPARE(list->Shown(), 1);
+    QCOMPARE(Shown(), QStringList({"course 3"}));
+    list->shut->click();
+    QTRY_COMPARE_WITH_TIMEOUT(list->Shown(), before + 400, 5000);
+    Exec("DELETE FROM courses WHERE info LIKE '%Course %'");
+    side->Home();
+    QCOMPARE(list->count, before);
+  }
+
   void cleanupTestCase() { win.reset(); }
 };
 
