@@ -99,6 +99,10 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
 
   Section(tr("Audio Settings"));
   device = Combo(QStringList{kDefaultDevice});
+  // Here, although it costs the start tens of milliseconds: the first device query makes
+  // QtMultimedia's PulseAudio engine, and one made later (at the first playback) could abort the
+  // process at exit, in the engine's own teardown (seen in tst_demoexam under ASan).
+  Outputs();
   device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   device->setMinimumContentsLength(10);
   form->addRow(tr("Device"), device);

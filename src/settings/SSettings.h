@@ -56,8 +56,8 @@ protected:
 
 private:
   // Lists the audio outputs, the stored one chosen (the default entry when it is gone), writing
-  // nothing. Run whenever the page is shown: asking the sound system takes tens of
-  // milliseconds that the start-up need not wait for, and a device plugged in since then shows.
+  // nothing. Run when the page is made and again whenever it is shown, so that a device
+  // plugged in since then shows.
   void Outputs();
   // A section title; the first one has no space above it.
   void Section(const QString& text);
