@@ -29,10 +29,11 @@ void SCourses::Fill(Win* win) {
   // The old rows go once control is back in the event loop: Fill may run from one of them.
   if (QWidget* old = scroll->takeWidget()) old->deleteLater();
   list = nullptr;
-  content = new QWidget;
   contentLayout = nullptr;
-  scroll->setWidget(content);
   count = 0;
+  // What the page holds while it has no rows.
+  content = new QWidget;
+  scroll->setWidget(content);
 
   QSqlQuery q;
   q.exec(
@@ -62,7 +63,7 @@ void SCourses::Fill(Win* win) {
         return new WCourse(win, c.lid, c.cid, c.key, c.path, c.info);
       },
       15, 15);
-  delete scroll->takeWidget();
+  delete scroll->takeWidget();  // the empty body
   content = list;
   scroll->setWidget(list);
   show();

@@ -19,18 +19,29 @@ QJsonArray Items(const QByteArray& lid, const QByteArray& cid) {
   return QJsonDocument::fromJson(q.value(0).toByteArray()).array();
 }
 
+// The stored ranges of id through q, prepared by Ranges(); none when there are none.
+Watched::Ranges Read(QSqlQuery& q, const QByteArray& id) {
+  q.bindValue(0, id);
+  q.bindValue(1, Seen::Key);
+  Watched::Ranges ranges;
+  if (q.exec() && q.next()) Watched::Decode(q.value(0).toByteArray(), &ranges);
+  q.finish();
+  return ranges;
+}
+
+QSqlQuery Ranges() {
+  QSqlQuery q;
+  q.prepare("SELECT buf FROM metas WHERE id = ? AND key = ?");
+  return q;
+}
+
 }  // namespace
 
 Seen::Seen(QObject* parent) : QObject(parent) {}
 
 Watched::Ranges Seen::Load(const QByteArray& id) {
-  QSqlQuery q;
-  q.prepare("SELECT buf FROM metas WHERE id = ? AND key = ?");
-  q.addBindValue(id);
-  q.addBindValue(Key);
-  Watched::Ranges ranges;
-  if (q.exec() && q.next()) Watched::Decode(q.value(0).toByteArray(), &ranges);
-  return ranges;
+  QSqlQuery q = Ranges();
+  return Read(q, id);
 }
 
 bool Seen::Keep(const QByteArray& id, const Watched::Ranges& ranges) {
@@ -56,16 +67,8 @@ QVector<QPair<Watched::Ranges, int>> Seen::Stored(const QVector<Watched::Media>&
   QVector<QPair<Watched::Ranges, int>> out;
   out.reserve(media.size());
   // Prepared once: a course of a thousand media is read each time its list row is made.
-  QSqlQuery q;
-  q.prepare("SELECT buf FROM metas WHERE id = ? AND key = ?");
-  for (const Watched::Media& m : media) {
-    q.bindValue(0, m.id);
-    q.bindValue(1, Key);
-    Watched::Ranges ranges;
-    if (q.exec() && q.next()) Watched::Decode(q.value(0).toByteArray(), &ranges);
-    q.finish();
-    out.append({ranges, m.seconds});
-  }
+  QSqlQuery q = Ranges();
+  for (const Watched::Media& m : media) out.append({Read(q, m.id), m.seconds});
   return out;
 }
 
