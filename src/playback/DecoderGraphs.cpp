@@ -5,6 +5,8 @@
 #include "playback/Kivo.h"
 #include "playback/Player.h"
 
+#include <QThread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -14,6 +16,17 @@ extern "C" {
 }
 
 namespace {
+
+// The scaler's slice threads for a picture of w×h drawn into a surface of sw×sh. Slicing
+// halves the time a large picture spends in the scaler on two cores at about the same CPU
+// time, but at 1280×720 and below the whole picture takes a fraction of a millisecond and
+// each further thread only adds its wake-ups (bench/engine scale_bench): one thread there,
+// elsewhere one per core, at most 4.
+int SliceThreads(int w, int h, int sw, int sh) {
+  const qint64 most = qMax(qint64(w) * h, qint64(sw) * sh);
+  if (most <= qint64(1280) * 720) return 1;
+  return qBound(1, QThread::idealThreadCount(), 4);
+}
 
 // Creates and initialises one filter of a graph; codes are the allocation's and the
 // initialisation's error codes.
@@ -174,7 +187,9 @@ void Decoder::PreVid(int stream) {
   vgraph = avfilter_graph_alloc();
   if (!vgraph) throw EX{614, 0, {}};
   vgraph->thread_type = AVFILTER_THREAD_SLICE;
-  vgraph->nb_threads = confs.vgpu ? 1 : 4;
+  const int64_t wh = surface.Get();
+  vgraph->nb_threads =
+      confs.vgpu ? 1 : SliceThreads(vctx->width, vctx->height, int(wh >> 32), int(uint32_t(wh)));
 
   vin = Filter(vgraph, "buffer", "vin",
                QString("width=%1:height=%2:pix_fmt=%3:sar=%4/%5:time_base=%6/%7")
@@ -191,7 +206,6 @@ void Decoder::PreVid(int stream) {
     Link(vin, vout, 631);
   } else {
     static const char* const methods[] = {"bicubic", "bilinear", "neighbor"};
-    const int64_t wh = surface.Get();
     AVFilterContext* vscale =
         Filter(vgraph, "scale", "vscale",
                QString("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")

@@ -25,8 +25,13 @@ void Player::Push(AVFrame* frame) {
     return;
   }
   std::unique_lock<std::mutex> l(lock);
-  // One wait only: a flush or a stop always frees a blocked decoder.
-  if (queue.size() >= kQueue) space.wait(l);
+  // A full queue holds the decoder until it has played down to kRefill, so that the decoder
+  // then decodes a run of frames back to back instead of one frame per frame taken, each
+  // after a sleep that left its caches cold. A flush or a stop always frees it.
+  if (queue.size() >= kQueue) {
+    const int seen = flushes;
+    space.wait(l, [&] { return !running || flushes != seen || queue.size() <= kRefill; });
+  }
   if (!running) {
     av_frame_free(&frame);
     return;
@@ -93,7 +98,7 @@ void Player::Halt() {
 
 AVFrame* Player::Take(int& generation) {
   std::unique_lock<std::mutex> l(lock);
-  if (holding) space.notify_all();
+  if (holding && nullOutput) space.notify_all();
   holding = false;
   for (;;) {
     // A loop, so that a spurious wake-up never lets a paused player take a frame.
@@ -106,7 +111,8 @@ AVFrame* Player::Take(int& generation) {
   queue.pop_front();
   holding = true;
   generation = flushes;
-  space.notify_all();
+  // Only a decoder in lockstep or one the queue has played down for is woken.
+  if (nullOutput || queue.size() <= kRefill) space.notify_all();
   return frame;
 }
 
@@ -137,12 +143,16 @@ void Player::run() {
     return true;
   };
   // Whole periods go to the device, each once it has room for it.
+  // While the device is full, the thread sleeps about as long as the device takes to play
+  // the missing room (at least 1 ms, at most a period) instead of checking every 3 ms.
+  const int bytesPerMs = qMax(1, format.bytesForDuration(1000));
+  const int periodMs = qMax(1, period / bytesPerMs);
   auto drain = [&] {
     while (running && av_fifo_can_read(fifo.get()) >= size_t(period)) {
       av_fifo_read(fifo.get(), chunk.data(), size_t(period));
-      while (running && output->bytesFree() < period) {
+      for (int room = output->bytesFree(); running && room < period; room = output->bytesFree()) {
         if (fail()) return;
-        QThread::msleep(3);
+        QThread::msleep(unsigned(qBound(1, (period - room) / bytesPerMs, periodMs)));
       }
       if (!running) return;
       sink->write(chunk.data(), period);

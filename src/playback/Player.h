@@ -21,11 +21,14 @@ class Player : public QThread {
 
 public:
   static constexpr int kQueue = 31;
+  // A decoder blocked on a full queue goes on once no more than this many frames wait.
+  static constexpr int kRefill = 15;
 
   explicit Player(Decoder* decoder);
   ~Player() override;
 
-  // Decoder thread: queue a frame (the queue owns it), blocking once while the queue is full.
+  // Decoder thread: queue a frame (the queue owns it). When the queue is full, blocks until it
+  // has played down to kRefill frames, a flush or a stop.
   void Push(AVFrame* frame);
   // Throws every queued frame away.
   void Flush();

@@ -92,6 +92,50 @@ private slots:
     p.Halt();
   }
 
+  // A decoder held by a full queue stays held while pictures are taken one by one, until the
+  // queue has played down to its refill mark; its frame then goes in behind them.
+  void fullQueueHoldsTheDecoderUntilTheRefillMark() {
+    NEED(Sink::Available(), "a PulseAudio server");
+    Decoder d;
+    Player& p = *d.player;
+    std::atomic<int> shown{0};
+    connect(&d, &Decoder::Paint, [&](AVFrame* f) {
+      ++shown;
+      av_frame_free(&f);
+    });
+    p.device = QAudioDeviceInfo::defaultOutputDevice();
+    p.format = Format();
+    p.running = true;
+    p.playing = false;
+    for (int i = 0; i < Player::kQueue; ++i) p.Push(Picture());
+    p.start();
+    QTest::qWait(200);  // the loop clears the skip as it starts
+    std::atomic<bool> returned{false};
+    std::thread decoder([&] {
+      p.Push(Picture(99));
+      returned = true;
+    });
+    QTest::qWait(100);
+    QVERIFY(!returned);
+    // Paused, each skip lets the loop take exactly one picture.
+    auto takeOne = [&] {
+      const int before = shown;
+      p.skip = true;
+      p.Wake();
+      QTRY_COMPARE(shown.load(), before + 1);
+    };
+    for (int i = 0; i < Player::kQueue - Player::kRefill - 1; ++i) takeOne();
+    QTest::qWait(100);
+    QVERIFY(!returned);
+    QCOMPARE(p.Queued(), Player::kRefill + 1);
+    takeOne();
+    QTRY_VERIFY(returned.load());
+    QCOMPARE(p.Queued(), Player::kRefill + 1);
+    decoder.join();
+    p.Halt();
+    p.wait();
+  }
+
   // A frame far longer than the device buffer plays whole: it goes to the device in pieces,
   // and the pictures around it are handed over in queue order.
   void longFrameAndPictures() {
