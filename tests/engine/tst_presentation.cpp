@@ -110,11 +110,14 @@ private slots:
     for (int i = 0; i < Player::kQueue; ++i) p.Push(Picture());
     p.start();
     QTest::qWait(200);  // the loop clears the skip as it starts
-    std::atomic<bool> returned{false};
+    std::atomic<bool> entered{false}, returned{false};
     std::thread decoder([&] {
+      entered = true;
       p.Push(Picture(99));
       returned = true;
     });
+    // The push must be waiting before the first take, or it would find room and not wait.
+    QTRY_VERIFY(entered.load());
     QTest::qWait(100);
     QVERIFY(!returned);
     // Paused, each skip lets the loop take exactly one picture.
