@@ -81,10 +81,11 @@ void Build(Graph& g, int w, int h, int sw, int sh, int threads) {
 // A picture with some detail, so that no case is flattered by constant planes.
 AVFrame* Picture(int w, int h, int n) {
   AVFrame* f = av_frame_alloc();
+  if (!f) Die("av_frame_alloc");
   f->format = AV_PIX_FMT_YUV420P;
   f->width = w;
   f->height = h;
-  if (!f || av_frame_get_buffer(f, 0) < 0) Die("av_frame_get_buffer");
+  if (av_frame_get_buffer(f, 0) < 0) Die("av_frame_get_buffer");
   for (int p = 0; p < 3; ++p) {
     const int pw = p ? w / 2 : w, ph = p ? h / 2 : h;
     for (int y = 0; y < ph; ++y)

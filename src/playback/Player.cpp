@@ -26,8 +26,8 @@ void Player::Push(AVFrame* frame) {
   }
   std::unique_lock<std::mutex> l(lock);
   // A full queue holds the decoder until it has played down to kRefill, so that the decoder
-  // then decodes a run of frames back to back instead of one frame per frame taken, each
-  // after a sleep that left its caches cold. A flush or a stop always frees it.
+  // then decodes a run of frames back to back instead of one frame per frame taken. A flush
+  // or a stop always frees it.
   if (queue.size() >= kQueue) {
     const int seen = flushes;
     space.wait(l, [&] { return !running || flushes != seen || queue.size() <= kRefill; });
@@ -142,11 +142,11 @@ void Player::run() {
     emit decoder->Error(4, int(e), QString());
     return true;
   };
-  // Whole periods go to the device, each once it has room for it.
   // While the device is full, the thread sleeps about as long as the device takes to play
   // the missing room (at least 1 ms, at most a period) instead of checking every 3 ms.
   const int bytesPerMs = qMax(1, format.bytesForDuration(1000));
   const int periodMs = qMax(1, period / bytesPerMs);
+  // Whole periods go to the device, each once it has room for it.
   auto drain = [&] {
     while (running && av_fifo_can_read(fifo.get()) >= size_t(period)) {
       av_fifo_read(fifo.get(), chunk.data(), size_t(period));
