@@ -21,7 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANE_SITE_HOST}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5multimedia5-plugins, libqt5sql5-sqlite")
+# The player opens libavcodec and libavfilter at its first playback instead of linking them,
+# so the shared-library scan does not see them; the package names carry the soname.
+string(REGEX MATCH "^[0-9]+" _avcodec_major "${FFMPEG_libavcodec_VERSION}")
+string(REGEX MATCH "^[0-9]+" _avfilter_major "${FFMPEG_libavfilter_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5multimedia5-plugins, libqt5sql5-sqlite, \
+libavcodec${_avcodec_major}, libavfilter${_avfilter_major}")
 # Debian's own documents, in the package only: a plain `cmake --install` leaves them out.
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianDocs.cmake)
 set(ORVANE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})

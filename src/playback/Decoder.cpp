@@ -4,6 +4,7 @@
 #include "playback/Downloader.h"
 #include "playback/EX.h"
 #include "playback/Kivo.h"
+#include "playback/MediaLibs.h"
 #include "playback/Player.h"
 
 #include <QSqlQuery>
@@ -44,7 +45,6 @@ constexpr int kAnyFrame = 4;
 Decoder::Decoder()
     : player(new Player(this)),
       downloader(new Downloader(this, &file)),
-      packet(av_packet_alloc()),
       aframe(av_frame_alloc()),
       vframe(av_frame_alloc()) {
   av_log_set_level(AV_LOG_QUIET);
@@ -61,7 +61,7 @@ Decoder::~Decoder() {
   delete player;
   dlThread.quit();
   dlThread.wait();
-  av_packet_free(&packet);
+  if (packet) Av().av_packet_free(&packet);
   av_frame_free(&aframe);
   av_frame_free(&vframe);
 }
@@ -124,6 +124,9 @@ void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings,
   Input(nullptr);
   emit Playing(-1, false);
   try {
+    if (!MediaLibs::Load())
+      throw EX{600, AVERROR(ENOSYS), QString::fromLocal8Bit(MediaLibs::Error())};
+    if (!packet && !(packet = Av().av_packet_alloc())) throw EX{600, AVERROR(ENOMEM), {}};
     Open(item);
     if (!stop) Loop(content, resume);
   } catch (const EX& e) {
@@ -136,10 +139,11 @@ void Decoder::Free() {
   player->Halt();
   Close();
   opened = false;
-  avcodec_free_context(&actx);
-  avcodec_free_context(&vctx);
-  avfilter_graph_free(&agraph);
-  avfilter_graph_free(&vgraph);
+  // Set only once the libraries are loaded.
+  if (actx) Av().avcodec_free_context(&actx);
+  if (vctx) Av().avcodec_free_context(&vctx);
+  if (agraph) Av().avfilter_graph_free(&agraph);
+  if (vgraph) Av().avfilter_graph_free(&vgraph);
   ain = aout = vin = vout = nullptr;
   kivo.reset();
 }
@@ -172,7 +176,7 @@ void Decoder::Loop(WMedia* content, int resume) {
     if (seek.Pending()) SeekNow();
     if (stop) return;
     Commands();
-    av_packet_unref(packet);
+    Av().av_packet_unref(packet);
     int r = kivo->Read(packet);
     if (stop) return;
     if (r == AVERROR(EAGAIN)) continue;
@@ -200,14 +204,14 @@ void Decoder::SeekNow() {
   ts = qMax<int64_t>(0, qMin(ts, s.duration));
   if (vctx) {
     kivo->Seek(ts, mode);
-    avcodec_flush_buffers(vctx);
+    Av().avcodec_flush_buffers(vctx);
     player->Flush();
     player->skip = true;
     player->Wake();
   } else {
     kivo->Seek(ts, kAnyFrame);
   }
-  avcodec_flush_buffers(actx);
+  Av().avcodec_flush_buffers(actx);
   kivo->Flush();
   frames = 0;
   seek.Done();
@@ -221,22 +225,24 @@ void Decoder::Commands() {
     char res[64];
     QByteArray w = QByteArray::number(int(wh >> 32));
     QByteArray h = QByteArray::number(int(uint32_t(wh)));
-    if (int r = avfilter_graph_send_command(vgraph, "vscale", "w", w, res, sizeof res, 0); r < 0)
+    if (int r = Av().avfilter_graph_send_command(vgraph, "vscale", "w", w, res, sizeof res, 0);
+        r < 0)
       throw EX{702, r, {}};
-    if (int r = avfilter_graph_send_command(vgraph, "vscale", "h", h, res, sizeof res, 0); r < 0)
+    if (int r = Av().avfilter_graph_send_command(vgraph, "vscale", "h", h, res, sizeof res, 0);
+        r < 0)
       throw EX{703, r, {}};
   }
   double t = 0;
   if (tempo.Take(t)) {
-    if (int r = avfilter_graph_send_command(agraph, "atempo", "tempo", Number(t).toLatin1(),
-                                            nullptr, 0, 0);
+    if (int r = Av().avfilter_graph_send_command(agraph, "atempo", "tempo", Number(t).toLatin1(),
+                                                 nullptr, 0, 0);
         r < 0)
       throw EX{704, r, {}};
   }
   double v = 0;
   if (volume.Take(v)) {
-    if (int r = avfilter_graph_send_command(agraph, "avolume", "volume",
-                                            Number((confs.aamp + 1) * v).toLatin1(), nullptr, 0, 0);
+    if (int r = Av().avfilter_graph_send_command(
+            agraph, "avolume", "volume", Number((confs.aamp + 1) * v).toLatin1(), nullptr, 0, 0);
         r < 0)
       throw EX{705, r, {}};
   }
@@ -253,7 +259,8 @@ void Decoder::Rewind() {
 }
 
 void Decoder::Audio() {
-  if (avcodec_send_packet(actx, packet) < 0 || avcodec_receive_frame(actx, aframe) < 0) return;
+  if (Av().avcodec_send_packet(actx, packet) < 0 || Av().avcodec_receive_frame(actx, aframe) < 0)
+    return;
   const Kivo::Stream& s = kivo->Info(0);
   int second = int(packet->pts * s.timeBase.num / s.timeBase.den);
   if (second != lastSecond) {
@@ -261,12 +268,12 @@ void Decoder::Audio() {
     emit Playing(second, afterSeek);
     afterSeek = false;
   }
-  int r = av_buffersrc_add_frame_flags(ain, aframe, kFeed);
+  int r = Av().av_buffersrc_add_frame_flags(ain, aframe, kFeed);
   av_frame_unref(aframe);
   if (r < 0) return;
   for (;;) {
     AVFrame* out = av_frame_alloc();
-    if (!out || av_buffersink_get_frame(aout, out) < 0) {
+    if (!out || Av().av_buffersink_get_frame(aout, out) < 0) {
       av_frame_free(&out);
       break;
     }
@@ -275,15 +282,16 @@ void Decoder::Audio() {
 }
 
 void Decoder::Video() {
-  if (avcodec_send_packet(vctx, packet) < 0 || avcodec_receive_frame(vctx, vframe) < 0) return;
+  if (Av().avcodec_send_packet(vctx, packet) < 0 || Av().avcodec_receive_frame(vctx, vframe) < 0)
+    return;
   Picture();
 }
 
 // The end of the stream: the pictures the decoder still holds back for reordering would
 // otherwise never be shown. The rewind's flush makes it usable again.
 void Decoder::VideoEnd() {
-  if (avcodec_send_packet(vctx, nullptr) < 0) return;
-  while (!stop && !seek.Pending() && avcodec_receive_frame(vctx, vframe) >= 0) Picture();
+  if (Av().avcodec_send_packet(vctx, nullptr) < 0) return;
+  while (!stop && !seek.Pending() && Av().avcodec_receive_frame(vctx, vframe) >= 0) Picture();
 }
 
 void Decoder::Picture() {
@@ -295,11 +303,11 @@ void Decoder::Picture() {
     av_frame_unref(vframe);
     return;
   }
-  int r = av_buffersrc_add_frame_flags(vin, vframe, kFeed);
+  int r = Av().av_buffersrc_add_frame_flags(vin, vframe, kFeed);
   av_frame_unref(vframe);
   if (r < 0) throw EX{713, r, {}};
   AVFrame* out = av_frame_alloc();
-  if (out && av_buffersink_get_frame(vout, out) >= 0)
+  if (out && Av().av_buffersink_get_frame(vout, out) >= 0)
     player->Push(out);
   else
     av_frame_free(&out);

@@ -3,6 +3,7 @@
 
 #include "playback/EX.h"
 #include "playback/Kivo.h"
+#include "playback/MediaLibs.h"
 #include "playback/Player.h"
 
 #include <QThread>
@@ -32,17 +33,18 @@ int SliceThreads(int w, int h, int sw, int sh) {
 // initialisation's error codes.
 AVFilterContext* Filter(AVFilterGraph* graph, const char* filter, const char* name,
                         const QString& args, int allocCode, int initCode, int threads = 0) {
-  AVFilterContext* f = avfilter_graph_alloc_filter(graph, avfilter_get_by_name(filter), name);
+  AVFilterContext* f =
+      Av().avfilter_graph_alloc_filter(graph, Av().avfilter_get_by_name(filter), name);
   if (!f) throw EX{allocCode, 0, {}};
   if (threads) f->thread_type = AVFILTER_THREAD_SLICE;
   QByteArray a = args.toLatin1();
-  int r = avfilter_init_str(f, args.isEmpty() ? nullptr : a.constData());
+  int r = Av().avfilter_init_str(f, args.isEmpty() ? nullptr : a.constData());
   if (r < 0) throw EX{initCode, r, {}};
   return f;
 }
 
 void Link(AVFilterContext* a, AVFilterContext* b, int code) {
-  int r = avfilter_link(a, 0, b, 0);
+  int r = Av().avfilter_link(a, 0, b, 0);
   if (r < 0) throw EX{code, r, {}};
 }
 
@@ -103,16 +105,16 @@ QAudioFormat Decoder::Output(QAudioFormat f, const MediaConfs& confs, int channe
 
 void Decoder::PreAud(int stream) {
   const Kivo::Stream& s = kivo->Info(stream);
-  const AVCodec* codec = avcodec_find_decoder(s.par->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(s.par->codec_id);
   if (!codec) throw EX{640, 0, {}};
-  actx = avcodec_alloc_context3(codec);
+  actx = Av().avcodec_alloc_context3(codec);
   if (!actx) throw EX{641, 0, {}};
   actx->thread_count = 1;
-  if (int r = avcodec_parameters_to_context(actx, s.par); r < 0) throw EX{642, r, {}};
+  if (int r = Av().avcodec_parameters_to_context(actx, s.par); r < 0) throw EX{642, r, {}};
   actx->pkt_timebase = s.timeBase;
-  if (int r = avcodec_open2(actx, codec, nullptr); r < 0) throw EX{643, r, {}};
+  if (int r = Av().avcodec_open2(actx, codec, nullptr); r < 0) throw EX{643, r, {}};
 
-  agraph = avfilter_graph_alloc();
+  agraph = Av().avfilter_graph_alloc();
   if (!agraph) throw EX{644, 0, {}};
   agraph->nb_threads = 1;
 
@@ -161,7 +163,7 @@ void Decoder::PreAud(int stream) {
   Link(atempo, avolume, 656);
   Link(avolume, aformat, 657);
   Link(aformat, aout, 658);
-  if (int r = avfilter_graph_config(agraph, nullptr); r < 0) throw EX{659, r, {}};
+  if (int r = Av().avfilter_graph_config(agraph, nullptr); r < 0) throw EX{659, r, {}};
 
   // Two loops never run at once: the previous playback's presentation thread ends first.
   player->wait();
@@ -174,17 +176,17 @@ void Decoder::PreAud(int stream) {
 
 void Decoder::PreVid(int stream) {
   const Kivo::Stream& s = kivo->Info(stream);
-  const AVCodec* codec = avcodec_find_decoder(s.par->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(s.par->codec_id);
   if (!codec) throw EX{610, 0, {}};
-  vctx = avcodec_alloc_context3(codec);
+  vctx = Av().avcodec_alloc_context3(codec);
   if (!vctx) throw EX{611, 0, {}};
-  if (int r = avcodec_parameters_to_context(vctx, s.par); r < 0) throw EX{612, r, {}};
+  if (int r = Av().avcodec_parameters_to_context(vctx, s.par); r < 0) throw EX{612, r, {}};
   vctx->pkt_timebase = s.timeBase;
   vctx->thread_count = 1;
   vctx->thread_type = FF_THREAD_FRAME;
-  if (int r = avcodec_open2(vctx, codec, nullptr); r < 0) throw EX{613, r, {}};
+  if (int r = Av().avcodec_open2(vctx, codec, nullptr); r < 0) throw EX{613, r, {}};
 
-  vgraph = avfilter_graph_alloc();
+  vgraph = Av().avfilter_graph_alloc();
   if (!vgraph) throw EX{614, 0, {}};
   vgraph->thread_type = AVFILTER_THREAD_SLICE;
   const int64_t wh = surface.Get();
@@ -218,5 +220,5 @@ void Decoder::PreVid(int stream) {
     Link(vscale, vformat, 629);
     Link(vformat, vout, 630);
   }
-  if (int r = avfilter_graph_config(vgraph, nullptr); r < 0) throw EX{632, r, {}};
+  if (int r = Av().avfilter_graph_config(vgraph, nullptr); r < 0) throw EX{632, r, {}};
 }

@@ -1,5 +1,7 @@
 #include "playback/Kivo.h"
 
+#include "playback/MediaLibs.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -47,7 +49,7 @@ Kivo::~Kivo() {
 
 void Kivo::Close() {
   for (Stream& s : streams) {
-    avcodec_parameters_free(&s.par);
+    if (s.par) Av().avcodec_parameters_free(&s.par);
     s = Stream();
   }
   for (AVBufferPool*& pool : pools) av_buffer_pool_uninit(&pool);  // lent buffers keep theirs
@@ -88,6 +90,7 @@ int Kivo::Open() {
 }
 
 int Kivo::Parse() {
+  if (!MediaLibs::Load()) return Fail(AVERROR(ENOSYS), "the media libraries cannot be loaded");
   known = io.Size();
   if (known < 0 || io.Seek(0) != 0) return Fail(AVERROR_EXIT, "the input cannot be read");
 
@@ -108,7 +111,7 @@ int Kivo::Parse() {
   window = 5 * uint64_t(head.na / head.seconds);
 
   Stream& as = streams[0];
-  if (!(as.par = avcodec_parameters_alloc())) return Fail(AVERROR(ENOMEM), "out of memory");
+  if (!(as.par = Av().avcodec_parameters_alloc())) return Fail(AVERROR(ENOMEM), "out of memory");
   if (!Extradata(io, as.par, ea) || io.Read(h, 4) != 4)
     return Fail(AVERROR_EXIT, "the header is truncated");
   head.channels = int(Be(h, 2));
@@ -128,7 +131,7 @@ int Kivo::Parse() {
     head.pixelFormat = int(Be(h + 4, 2));
     const int ev = int(Be(h + 6, 2));
     Stream& vs = streams[1];
-    if (!(vs.par = avcodec_parameters_alloc())) return Fail(AVERROR(ENOMEM), "out of memory");
+    if (!(vs.par = Av().avcodec_parameters_alloc())) return Fail(AVERROR(ENOMEM), "out of memory");
     if (!Extradata(io, vs.par, ev) || io.Read(h, 4) != 4)
       return Fail(AVERROR_EXIT, "the header is truncated");
     head.width = int(Be(h, 2));
@@ -250,7 +253,7 @@ int Kivo::Read(AVPacket* pkt) {
   }
   std::memset(buf->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
 
-  av_packet_unref(pkt);
+  Av().av_packet_unref(pkt);
   pkt->buf = buf.release();
   pkt->data = pkt->buf->data + 1;
   pkt->size = size - 1;

@@ -2,6 +2,7 @@
 
 #include "platform/Background.h"
 #include "playback/Kivo.h"
+#include "playback/MediaLibs.h"
 
 #include <QTimer>
 
@@ -87,8 +88,9 @@ void Preview::Free() {
   kivo.reset();
   source.Close();
   opened = false;
-  avcodec_free_context(&ctx);
-  av_packet_free(&packet);
+  // Set only once a file opened, which loads the libraries.
+  if (ctx) Av().avcodec_free_context(&ctx);
+  if (packet) Av().av_packet_free(&packet);
   av_frame_free(&frame);
   sws_freeContext(sws);
   sws = nullptr;
@@ -166,18 +168,18 @@ QImage Preview::Make(int serial, int key) {
   kivo->Flush();
   kivo->SetNext(key);
   if (kivo->Read(packet) < 0 || Overtaken(serial)) {
-    av_packet_unref(packet);
+    Av().av_packet_unref(packet);
     return {};
   }
   // The seek point alone, then the end of the stream: the decoder hands its picture out at once
   // instead of holding it back for pictures that would follow.
   QImage picture;
-  if (avcodec_send_packet(ctx, packet) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
-      avcodec_receive_frame(ctx, frame) >= 0)
+  if (Av().avcodec_send_packet(ctx, packet) >= 0 && Av().avcodec_send_packet(ctx, nullptr) >= 0 &&
+      Av().avcodec_receive_frame(ctx, frame) >= 0)
     picture = Scale(frame);
   av_frame_unref(frame);
-  av_packet_unref(packet);
-  avcodec_flush_buffers(ctx);
+  Av().av_packet_unref(packet);
+  Av().avcodec_flush_buffers(ctx);
   if (picture.isNull()) return {};
   ++decoded;
   cache.Put(key, picture);
@@ -188,13 +190,13 @@ QImage Preview::Make(int serial, int key) {
 bool Preview::Codec() {
   if (ctx) return true;
   const Kivo::Stream& s = kivo->Info(1);
-  const AVCodec* codec = avcodec_find_decoder(s.par->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(s.par->codec_id);
   if (!codec) return false;
-  ctx = avcodec_alloc_context3(codec);
-  if (!packet) packet = av_packet_alloc();
+  ctx = Av().avcodec_alloc_context3(codec);
+  if (!packet) packet = Av().av_packet_alloc();
   if (!frame) frame = av_frame_alloc();
-  if (!ctx || !packet || !frame || avcodec_parameters_to_context(ctx, s.par) < 0) {
-    avcodec_free_context(&ctx);
+  if (!ctx || !packet || !frame || Av().avcodec_parameters_to_context(ctx, s.par) < 0) {
+    Av().avcodec_free_context(&ctx);
     return false;
   }
   ctx->pkt_timebase = s.timeBase;
@@ -202,8 +204,8 @@ bool Preview::Codec() {
   // effect is lost, and it is a good part of a picture's decoding.
   ctx->thread_count = 1;
   ctx->skip_loop_filter = AVDISCARD_ALL;
-  if (avcodec_open2(ctx, codec, nullptr) < 0) {
-    avcodec_free_context(&ctx);
+  if (Av().avcodec_open2(ctx, codec, nullptr) < 0) {
+    Av().avcodec_free_context(&ctx);
     return false;
   }
   return true;
