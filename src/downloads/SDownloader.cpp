@@ -9,6 +9,8 @@
 namespace {
 
 constexpr qint64 kMiB = 1048576;
+// The reused buffer answers are drained through; the network thread buffers at most four.
+constexpr int kChunk = 256 * 1024;
 // Redirects followed one after another before the worker waits as after a failure.
 constexpr int kRedirects = 10;
 // Restarts from the beginning after status 400 within one transfer.
@@ -104,6 +106,10 @@ void SDownloader::Download(int format, int host, int attempt) {
   added = 0;
   QNetworkReply* r = nam->get(QNetworkRequest(QUrl(url)));
   reply = r;
+  // Without a bound the network thread runs ahead of the disk and its buffer grows by fresh
+  // memory, whose page faults then cost more than the copying (most of all in virtual
+  // machines); a full buffer stops reading the socket until ready-read drains it.
+  r->setReadBufferSize(kChunk * 4);
   connect(r, &QNetworkReply::readyRead, this, [this, r] { ReadyRead(r); });
   connect(r, &QNetworkReply::finished, this,
           [this, r, format, host, attempt] { Finished(r, format, host, attempt); });
@@ -112,22 +118,28 @@ void SDownloader::Download(int format, int host, int attempt) {
 void SDownloader::ReadyRead(QNetworkReply* r) {
   if (!running || r->error() != QNetworkReply::NoError) return;
   if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
-  const QByteArray data = r->readAll();
-  if (data.isEmpty()) return;
-  // A short write says nothing of why; writing on until the write fails names the error.
-  qint64 done = 0;
-  while (done < data.size()) {
-    const qint64 n = file.write(data.constData() + done, data.size() - done);
-    if (n <= 0) break;
-    done += n;
+  if (chunk.isEmpty()) chunk.resize(kChunk);
+  bool any = false;
+  for (;;) {
+    const qint64 got = r->read(chunk.data(), chunk.size());
+    if (got <= 0) break;
+    any = true;
+    // A short write says nothing of why; writing on until the write fails names the error.
+    qint64 done = 0;
+    while (done < got) {
+      const qint64 n = file.write(chunk.constData() + done, got - done);
+      if (n <= 0) break;
+      done += n;
+    }
+    added += done;
+    if (done < got) {
+      result = Write;
+      fileError = int(file.error());
+      r->abort();
+      return;
+    }
   }
-  added += done;
-  if (done < data.size()) {
-    result = Write;
-    fileError = int(file.error());
-    r->abort();
-    return;
-  }
+  if (!any) return;
   redirects = 0;
   emit Report(id, Progress(), 0, 0);
 }

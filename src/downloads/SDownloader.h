@@ -63,6 +63,7 @@ private:
   QNetworkAccessManager* nam = nullptr;
   QNetworkReply* reply = nullptr;
   QFile file;
+  QByteArray chunk;
   QString address;
   int id = 0;
   qint64 total = 0;
