@@ -6,12 +6,19 @@
 #   smoke.mp4  with BENCH_SMOKE=1: 50 s at 640x360 with the same structure, made in seconds,
 #              for seeing that a benchmark runs and that its checks hold; its figures mean
 #              nothing
-# The video rate is 4 Mb/s so that two hours of A.mp4 stay below the 4 GiB a kivo file can hold.
+#   B.mp4      the same 120 s at 1280x720, 1.5 Mb/s (bench_clip DIR small)
+# The video rate is 4 Mb/s so that two hours of A.mp4 stay below the 4 GiB a kivo file can hold
+# (bench_long); two hours of B.mp4 stay below the 2 GiB a playback accepts (bench_long_small).
 
 # Makes the clip in DIR when it is missing and prints its path.
-#   bench_clip DIR
+#   bench_clip DIR [small]
+# With "small": B.mp4, the same 120 s at 1280x720 and 1.5 Mb/s (about 2 minutes of encoding),
+# the picture of bench_long_small's 2 hours.
 bench_clip() {
-  local dir=$1 name=A size=1920x1080 seconds=120 preset=medium
+  local dir=$1 name=A size=1920x1080 seconds=120 preset=medium rate=4M maxrate=4800k
+  if [ "${2:-}" = small ]; then
+    name=B size=1280x720 rate=1500k maxrate=1800k
+  fi
   if [ "${BENCH_SMOKE:-0}" = 1 ]; then
     name=smoke size=640x360 seconds=50 preset=veryfast
   fi
@@ -21,7 +28,7 @@ bench_clip() {
     ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=size=$size:rate=30,noise=alls=14:allf=t+u" \
       -f lavfi -i "aevalsrc='0.3*sin(2*PI*440*t)+0.05*(random(0)*2-1)|0.3*sin(2*PI*554*t)+0.05*(random(1)*2-1)':s=44100:c=stereo" \
       -t "$seconds" -map 0:v -map 1:a -c:v libx264 -preset "$preset" -profile:v high -pix_fmt yuv420p \
-      -b:v 4M -maxrate 4800k -bufsize 8M -g 60 -keyint_min 60 -sc_threshold 0 -bf 3 \
+      -b:v "$rate" -maxrate "$maxrate" -bufsize 8M -g 60 -keyint_min 60 -sc_threshold 0 -bf 3 \
       -c:a aac -profile:a aac_low -b:a 128k -ar 44100 -ac 2 -movflags +faststart "$dir/$name.tmp.mp4"
     mv "$dir/$name.tmp.mp4" "$out"
   fi
@@ -47,6 +54,32 @@ bench_pack() {
 bench_long() {
   local dir=$1 clip
   clip=$(bench_clip "$dir")
+  bench_sound "$dir"
+  if [ ! -s "$dir/C.mp4" ]; then
+    echo "bench: making the 2-hour file by stream copy" >&2
+    bench_loop "$clip" "$dir/S.m4a" "$dir/C.mp4"
+  fi
+  echo "$dir/C.mp4"
+}
+
+# The 2-hour file a playback accepts (the player refuses files of 2 GiB and more, and C.mp4 is
+# 3.7 GB): B.mp4's 720p video looped with S.m4a, about 1.5 GB. Made when missing; prints its
+# path.
+#   bench_long_small DIR
+bench_long_small() {
+  local dir=$1 clip
+  clip=$(bench_clip "$dir" small)
+  bench_sound "$dir"
+  if [ ! -s "$dir/L.mp4" ]; then
+    echo "bench: making the 2-hour 720p file by stream copy" >&2
+    bench_loop "$clip" "$dir/S.m4a" "$dir/L.mp4"
+  fi
+  echo "$dir/L.mp4"
+}
+
+# S.m4a in DIR when it is missing.
+bench_sound() {
+  local dir=$1
   # Looping the clip's audio would leave a short packet and a timestamp jump at every seam,
   # which pack rightly refuses: the two hours of sound are encoded in one piece instead.
   if [ ! -s "$dir/S.m4a" ]; then
@@ -55,11 +88,12 @@ bench_long() {
       -c:a aac -profile:a aac_low -b:a 128k -ac 2 "$dir/S.tmp.m4a"
     mv "$dir/S.tmp.m4a" "$dir/S.m4a"
   fi
-  if [ ! -s "$dir/C.mp4" ]; then
-    echo "bench: making the 2-hour file by stream copy" >&2
-    ffmpeg -v error -nostdin -y -stream_loop -1 -i "$clip" -i "$dir/S.m4a" -map 0:v -map 1:a \
-      -t 7200 -c copy -movflags +faststart "$dir/C.tmp.mp4"
-    mv "$dir/C.tmp.mp4" "$dir/C.mp4"
-  fi
-  echo "$dir/C.mp4"
+}
+
+# Two hours of CLIP's video looped by stream copy with SOUND, with faststart, into OUT.
+#   bench_loop CLIP SOUND OUT
+bench_loop() {
+  ffmpeg -v error -nostdin -y -stream_loop -1 -i "$1" -i "$2" -map 0:v -map 1:a \
+    -t 7200 -c copy -movflags +faststart "${3%.mp4}.tmp.mp4"
+  mv "${3%.mp4}.tmp.mp4" "$3"
 }

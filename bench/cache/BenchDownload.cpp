@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
               pick(list, &Run::cpu) / gib, runs);
   std::printf("curl:      %.0f MiB/s, %.2f CPU s/GiB (median of %d)\n", curlRate,
               pick(curl, &Run::cpu) / gib, runs);
-  std::printf("download_ondemand: %.2f of curl's throughput (goal at least 0.90)\n",
+  std::printf("download_ondemand: %.2f (goal at least 0.90; of curl's throughput)\n",
               ourRate / curlRate);
-  std::printf("download_list: %.2f of curl's throughput (goal at least 0.90)\n",
+  std::printf("download_list: %.2f (goal at least 0.90; of curl's throughput)\n",
               listRate / curlRate);
   return 0;
 }

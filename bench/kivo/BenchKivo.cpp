@@ -7,11 +7,20 @@
 // "kivo_open_warm: ratio (goal ...)" and so on. Every run checks that both readers delivered
 // the same number of packets and bytes: a reader that skipped packets would otherwise look
 // fast.
+// Both opens build an index of the whole file in ~13 MB of memory. Whether that memory is
+// fresh from the kernel or recycled by the allocator decides the kivo open's time: first
+// touches cost 0.2 to 20 microseconds a page depending on the machine (the most on virtual
+// machines that hand freed memory back to their host), and glibc's choice between the two moves
+// with what the previous run freed. So the goals are measured with the allocator keeping freed
+// memory (the state of a player that has opened files before), and the opens on fresh memory
+// are printed beside them with this machine's first-touch cost, without a goal.
 
 #include "playback/FileSource.h"
 #include "playback/Kivo.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,11 +107,58 @@ bool ReadMp4(const char* path, bool demux, Result& r) {
   return e == AVERROR_EOF;
 }
 
+void PrintOpens(const char* what, const std::vector<double>& ko, const std::vector<double>& mo) {
+  std::printf("%-9s kivo %.2f ms (%.2f to %.2f)  mp4 %.2f ms (%.2f to %.2f)  (medians of %zu)\n",
+              what, Median(ko), *std::min_element(ko.begin(), ko.end()),
+              *std::max_element(ko.begin(), ko.end()), Median(mo),
+              *std::min_element(mo.begin(), mo.end()), *std::max_element(mo.begin(), mo.end()),
+              ko.size());
+}
+
+// Microseconds to touch a page of memory fresh from the kernel: the median of 9 mappings of
+// 16 MiB.
+double FirstTouch() {
+  constexpr size_t kBytes = size_t(16) << 20;
+  const long page = sysconf(_SC_PAGESIZE);
+  std::vector<double> us;
+  for (int i = 0; i < 9; ++i) {
+    void* m = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return -1;
+    const auto t0 = Clock::now();
+    for (size_t o = 0; o < kBytes; o += size_t(page)) static_cast<volatile char*>(m)[o] = 1;
+    us.push_back(Ms(t0, Clock::now()) * 1e3 / double(kBytes / size_t(page)));
+    munmap(m, kBytes);
+  }
+  return Median(us);
+}
+
+// Opens only, both readers alternating, with every large allocation fresh from the kernel.
+void Fresh(const char* kivo, const char* mp4, int opens) {
+  std::vector<double> ko, mo;
+  for (int i = 0; i < opens; ++i) {
+    Result a, b;
+    if (i % 2) {
+      ReadMp4(mp4, false, b);
+      ReadKivo(kivo, false, a);
+    } else {
+      ReadKivo(kivo, false, a);
+      ReadMp4(mp4, false, b);
+    }
+    ko.push_back(a.open);
+    mo.push_back(b.open);
+  }
+  std::printf("== warm, fresh memory (no goal)\n");
+  PrintOpens("open", ko, mo);
+  std::printf("first touch of fresh memory: %.2f us a page\n", FirstTouch());
+  std::fflush(stdout);
+}
+
 // Runs both readers opens times (open only) and runs times (open and every packet), alternating
 // which goes first, and prints the medians; cold drops each file's cached pages before each
 // of its measurements. false after a failure, which is on standard error.
 bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) {
   const char* how = cold ? "cold" : "warm";
+  std::printf("== %s\n", how);
   auto side = [&](bool isKivo, bool demux, Result& r) {
     const char* path = isKivo ? kivo : mp4;
     if (cold && !Drop(path)) return false;
@@ -144,14 +200,10 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
   const double kOpen = Median(ko), mOpen = Median(mo);
   const double kRate = k.bytes / 1e6 / (Median(kr) / 1e3),
                mRate = m.bytes / 1e6 / (Median(mr) / 1e3);
-  std::printf("== %s\n", how);
   std::printf("packets   kivo %" PRId64 " (%" PRId64 " bytes)  mp4 %" PRId64 " (%" PRId64
               " bytes)\n",
               k.packets, k.bytes, m.packets, m.bytes);
-  std::printf("open      kivo %.2f ms (%.2f to %.2f)  mp4 %.2f ms (%.2f to %.2f)  (medians of %d)\n",
-              kOpen, *std::min_element(ko.begin(), ko.end()), *std::max_element(ko.begin(), ko.end()),
-              mOpen, *std::min_element(mo.begin(), mo.end()), *std::max_element(mo.begin(), mo.end()),
-              opens);
+  PrintOpens("open", ko, mo);
   std::printf("demux     kivo %.0f MB/s (%.0f ms)  mp4 %.0f MB/s (%.0f ms)  (medians of %d)\n",
               kRate, Median(kr), mRate, Median(mr), runs);
   std::printf("kivo_open_%s: %.1f (goal at least 10)\n", how, mOpen / kOpen);
@@ -169,12 +221,22 @@ int main(int argc, char** argv) {
   }
   av_log_set_level(AV_LOG_QUIET);
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+  // First nothing freed is kept: every large block is mapped and unmapped, small ones come from
+  // a heap trimmed at once, so the fresh-memory opens find no recycled block.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   // Both files are read once first, so that the warm runs find them in the page cache.
   Result k, m;
   if (!ReadKivo(argv[1], true, k) || !ReadMp4(argv[2], true, m)) {
     std::fprintf(stderr, "kivo_bench: cannot read the files\n");
     return 1;
   }
+  Fresh(argv[1], argv[2], runs * 3);
+  // Then freed memory stays with the process (see the top): blocks up to 32 MiB come from the
+  // heap, which is never trimmed; one open of each side makes the blocks the others recycle.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+  if (!ReadKivo(argv[1], false, k) || !ReadMp4(argv[2], false, m)) return 1;
   if (!Measure(argv[1], argv[2], runs * 5, runs, false)) return 1;
   return Measure(argv[1], argv[2], runs * 2, runs, true) ? 0 : 1;
 }
