@@ -36,6 +36,38 @@ void BufferedSource::Flush() {
   cur = end = buf.data();
 }
 
+int BufferedSource::Restart() {
+  const int64_t pos = Tell();
+  bufPos = pos;
+  cur = end = buf.data();
+  if (srcPos == pos) return 0;
+  // The source may throw (the cache layer's stop); the window is consistent and empty.
+  srcPos = -1;
+  const int64_t r = src->Seek(pos, SEEK_SET);
+  if (r < 0) return int(r);
+  srcPos = pos;
+  return 0;
+}
+
+int BufferedSource::Fill() {
+  if (int e = Restart(); e < 0) return e;
+  const int64_t pos = bufPos;
+  srcPos = -1;
+  const int r = src->Read(buf.data(), int(buf.size()));
+  if (r > 0) {
+    srcPos = pos + r;
+    end = buf.data() + r;
+  }
+  return r;
+}
+
+int BufferedSource::PeekSlow(const uint8_t** p) {
+  const int r = Fill();
+  if (r <= 0) return r < 0 ? r : AVERROR_EOF;
+  *p = cur;
+  return r;
+}
+
 int BufferedSource::ReadSlow(uint8_t* dst, int n) {
   if (n <= 0) return 0;
   const int cap = int(buf.size());
@@ -49,34 +81,29 @@ int BufferedSource::ReadSlow(uint8_t* dst, int n) {
       got += c;
       continue;
     }
-    // Buffer exhausted: restart the window at the current position.
-    const int64_t pos = Tell();
-    bufPos = pos;
-    cur = end = buf.data();
-    if (srcPos != pos) {
-      srcPos = -1;
-      int64_t r = src->Seek(pos, SEEK_SET);
-      if (r < 0) {
-        err = int(r);
+    if (n - got < cap) {
+      const int r = Fill();
+      if (r <= 0) {
+        if (r < 0) err = r;
         break;
       }
-      srcPos = pos;
+      continue;
     }
-    const bool direct = n - got >= cap;
-    uint8_t* into = direct ? dst + got : buf.data();
+    // Large reads bypass the buffer.
+    if (int e = Restart(); e < 0) {
+      err = e;
+      break;
+    }
+    const int64_t pos = bufPos;
     srcPos = -1;
-    int r = src->Read(into, direct ? n - got : cap);
+    const int r = src->Read(dst + got, n - got);
     if (r <= 0) {
       if (r < 0) err = r;
       break;
     }
     srcPos = pos + r;
-    if (direct) {
-      got += r;
-      bufPos = pos + r;
-    } else {
-      end = buf.data() + r;
-    }
+    got += r;
+    bufPos = pos + r;
   }
   return got > 0 ? got : err;
 }

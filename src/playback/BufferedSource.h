@@ -32,6 +32,18 @@ public:
     return ReadSlow(dst, n);
   }
 
+  // The bytes buffered from the current position on, refilled when there are none: their
+  // count, with *p pointing at them, for reading in place; or a negative error (AVERROR_EOF at
+  // the end). Skip(n) then consumes n of them.
+  int Peek(const uint8_t** p) {
+    if (end > cur) {
+      *p = cur;
+      return int(end - cur);
+    }
+    return PeekSlow(p);
+  }
+  void Skip(int n) { cur += n; }
+
   // The size the source reports for itself (negative: an error).
   int64_t Size();
   int64_t Present() { return src->Present(); }
@@ -41,6 +53,11 @@ public:
 
 private:
   int ReadSlow(uint8_t* dst, int n);
+  int PeekSlow(const uint8_t** p);
+  // Restarts the window at Tell() with the source positioned there: 0 or the source's error.
+  int Restart();
+  // Refills the window at Tell(): the bytes read, 0 at the source's end, or its error.
+  int Fill();
 
   ByteSource* src;
   std::vector<uint8_t> buf;

@@ -33,6 +33,12 @@ bool Extradata(BufferedSource& io, AVCodecParameters* par, int n) {
   return io.Read(par->extradata, n) == n;
 }
 
+// The size's byte count after an index entry's lead byte.
+int Width(int lead) {
+  const int cls = lead >> 4;
+  return cls >= 1 && cls <= 3 ? cls : 4;
+}
+
 AVRational Rate(uint32_t count, uint32_t seconds) {
   AVRational r{0, 1};
   av_reduce(&r.num, &r.den, count, seconds, INT_MAX);
@@ -157,34 +163,58 @@ int Kivo::Parse() {
   // size long before it holds it, so the counts alone could ask for tens of gigabytes.
   const int64_t present = io.Present();
   const uint64_t fit = present > int64_t(indexAt) ? (uint64_t(present) - indexAt) / 2 : 0;
-  order.reserve(std::min(count, fit));
-  audio.reserve(std::min<uint64_t>(head.na, fit));
+  // Filled through pointers, not push_back, whose reload of the vector's end after every
+  // store made this loop a third slower. They grow only as entries are read, in case the file
+  // grows under the reader.
+  order.resize(std::min(count, fit));
+  audio.resize(std::min<uint64_t>(head.na, fit));
+  Entry* entries = order.data();
+  uint64_t room = order.size();
+  uint32_t* audios = audio.data();
+  uint32_t na = 0;
 
   uint64_t rel = 0;  // offset from the first packet
   int64_t t = 0;
   uint32_t nv = 0;
   for (uint64_t j = 0; j < count; ++j) {
-    uint8_t e[4];
-    if (io.Read(e, 1) != 1) return Fail(AVERROR_EXIT, "the index is truncated");
-    const int lead = e[0];
-    const int cls = lead >> 4;
-    const int width = cls >= 1 && cls <= 3 ? cls : 4;
-    if (io.Read(e, width) != width) return Fail(AVERROR_EXIT, "the index is truncated");
-    const uint32_t size = Be(e, width);
+    // An entry is read in place from the buffer; one that straddles the buffer's end is
+    // gathered.
+    const uint8_t* at;
+    uint8_t e[5];
+    if (io.Peek(&at) < 5) {
+      if (io.Read(e, 1) != 1) return Fail(AVERROR_EXIT, "the index is truncated");
+      const int w = Width(e[0]);
+      if (io.Read(e + 1, w) != w) return Fail(AVERROR_EXIT, "the index is truncated");
+      at = e;
+    } else {
+      io.Skip(1 + Width(at[0]));
+    }
+    const int lead = at[0];
+    const int width = Width(lead);
+    const uint32_t size = Be(at + 1, width);
     // Size 0 has no flags byte; 2^29 and more does not fit the size field.
     if (size == 0) return Fail(AVERROR_INVALIDDATA, "a packet has size 0");
     if (size > MaxPacket) return Fail(AVERROR_INVALIDDATA, "a packet is too large");
+    if (j == room) {
+      order.resize(std::min(count, std::max<uint64_t>(2 * j, 1024)));
+      entries = order.data();
+      room = order.size();
+    }
     const int low = lead & 15;
-    Entry en;
+    Entry& en = entries[j];
     en.pos = int64_t(rel);
     en.ts = t;
     en.size = size;
     en.order = int32_t(j);
     if (low == 0) {
-      if (audio.size() == head.na)
+      if (na == head.na)
         return Fail(AVERROR_INVALIDDATA, "the index has more audio packets than declared");
+      if (na == audio.size()) {
+        audio.resize(std::min<uint64_t>(head.na, std::max<uint64_t>(2 * uint64_t(na), 1024)));
+        audios = audio.data();
+      }
       en.type = 0;
-      audio.push_back(uint32_t(j));
+      audios[na++] = uint32_t(j);
       t += step;
     } else {
       // Types 1..3 only: a video entry of type 0 would be delivered as audio.
@@ -195,7 +225,6 @@ int Kivo::Parse() {
       ++nv;
       if (low == 2) keys.push_back(uint32_t(j));
     }
-    order.push_back(en);
     rel += size;
   }
 

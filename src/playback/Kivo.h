@@ -33,6 +33,9 @@ public:
     uint32_t type : 2;   // 0 audio; 1 plain, 2 seek point, 3 other key picture
     uint32_t size : 30;  // stored size, flags byte included
     int32_t order;       // position in file order
+    // Left unset: the open writes every field of every entry, and a vector of millions of
+    // them is not cleared first.
+    Entry() {}
   };
 
   struct Header {

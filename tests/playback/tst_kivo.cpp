@@ -345,6 +345,17 @@ void TestKivo::shortReads() {
   Kivo k(&src);
   QCOMPARE(k.Open(), 0);
   QCOMPARE(k.Total(), 800u);
+  // Through 7-byte windows most index entries straddle one's end: the index must be the one
+  // read in place from a whole buffer.
+  MemSource whole(f.Bytes());
+  Kivo w(&whole);
+  QCOMPARE(w.Open(), 0);
+  for (size_t i = 0; i < 800; ++i) {
+    const Kivo::Entry &a = k.Order()[i], &b = w.Order()[i];
+    QVERIFY2(a.pos == b.pos && a.ts == b.ts && a.type == b.type && a.size == b.size &&
+                 a.order == b.order,
+             QByteArray::number(qulonglong(i)));
+  }
   Packet pkt;
   for (int i = 0; i < 800; ++i) {
     QCOMPARE(k.Read(pkt.p), 0);
