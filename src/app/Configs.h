@@ -22,6 +22,9 @@ struct MediaConfs {
 // the field and writes that key back at once (Update).
 class Configs {
 public:
+  // The "adevice" text that names no device: the system's default output.
+  static constexpr const char* DefaultDevice = "Default Output Device";
+
   bool vgpu = false;
   bool vhwd = false;
   bool vlow = false;
@@ -39,7 +42,7 @@ public:
   int amono = 0;
   int aamp = 0;
   QString vapi = "Auto";
-  QString adevice = "Default Output Device";
+  QString adevice = DefaultDevice;
   QString asample = "Auto";
   QString plang;
   QByteArray precs;

@@ -56,6 +56,9 @@ QString Decoder::Number(double value) {
 
 QAudioDeviceInfo Decoder::Device(const QString& name) {
   QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
+  // The default text names no device. Listing the devices asks the sound server (about 40 ms,
+  // a third of a start to the first picture), so it is left out then.
+  if (name == QLatin1String(Configs::DefaultDevice)) return device;
   for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
     if (d.realm() == QLatin1String("default") && d.deviceName() == name) device = d;
   return device;

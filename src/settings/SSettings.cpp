@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kDefaultDevice = QStringLiteral("Default Output Device");
+const QString kDefaultDevice = Configs::DefaultDevice;
 const QStringList kSamples = {"Auto", "Float", "Int16", "Int32", "UInt8"};
 const QStringList kRates = {"Auto",  "48000", "44100", "32000", "24000",
                             "22050", "16000", "12000", "11025", "8000"};
