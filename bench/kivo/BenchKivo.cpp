@@ -85,6 +85,20 @@ bool ReadKivo(const char* path, bool demux, Result& r) {
   return e == AVERROR_EOF;
 }
 
+// The floor of any reader that delivers every byte: the whole file read in blocks of the
+// kivo reader's buffer size, nothing parsed and nothing copied further.
+bool ReadBytes(const char* path, Result& r) {
+  const auto t0 = Clock::now();
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<uint8_t> block(BufferedSource::Capacity);
+  ssize_t n;
+  while ((n = pread(fd, block.data(), block.size(), off_t(r.bytes))) > 0) r.bytes += n;
+  close(fd);
+  r.read = Ms(t0, Clock::now());
+  return n == 0;
+}
+
 bool ReadMp4(const char* path, bool demux, Result& r) {
   const auto t0 = Clock::now();
   AVFormatContext* fc = nullptr;
@@ -164,7 +178,7 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     if (cold && !Drop(path)) return false;
     return isKivo ? ReadKivo(path, demux, r) : ReadMp4(path, demux, r);
   };
-  std::vector<double> ko, mo, kr, mr;
+  std::vector<double> ko, mo, kr, mr, fr;
   Result k, m;
   for (int i = 0; i < opens; ++i) {  // opens alone: cheap, so more of them
     Result a, b;
@@ -178,9 +192,15 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     mo.push_back(b.open);
   }
   for (int i = 0; i < runs; ++i) {
-    Result a, b;
-    const bool ok = i % 2 ? (side(false, true, b) && side(true, true, a))
-                          : (side(true, true, a) && side(false, true, b));
+    Result a, b, f;
+    // The floor goes first, between or last in turn.
+    auto floor = [&] { return (!cold || Drop(kivo)) && ReadBytes(kivo, f); };
+    bool ok = true;
+    if (i % 3 == 0) ok = floor();
+    ok = ok && (i % 2 ? side(false, true, b) : side(true, true, a));
+    if (i % 3 == 1) ok = ok && floor();
+    ok = ok && (i % 2 ? side(true, true, a) : side(false, true, b));
+    if (i % 3 == 2) ok = ok && floor();
     if (!ok) {
       std::fprintf(stderr, "kivo_bench: cannot read all packets (%s)\n", how);
       return false;
@@ -194,6 +214,7 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     }
     kr.push_back(a.read);
     mr.push_back(b.read);
+    fr.push_back(f.read);
     k = a;
     m = b;
   }
@@ -206,8 +227,16 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
   PrintOpens("open", ko, mo);
   std::printf("demux     kivo %.0f MB/s (%.0f ms)  mp4 %.0f MB/s (%.0f ms)  (medians of %d)\n",
               kRate, Median(kr), mRate, Median(mr), runs);
+  std::printf("read      the kivo file's bytes alone, 128 KiB a read: %.0f MB/s (%.0f ms)\n",
+              k.bytes / 1e6 / (Median(fr) / 1e3), Median(fr));
   std::printf("kivo_open_%s: %.1f (goal at least 10)\n", how, mOpen / kOpen);
   std::printf("kivo_demux_%s: %.2f (goal at least 3)\n", how, kRate / mRate);
+  // What the goal asks against what reading the bytes alone allows: a reader that delivers
+  // every byte cannot beat mp4 by more than mp4's time over that of the reads.
+  std::printf("kivo_demux_%s_bound: %.2f (no goal: mp4's demux time over the reads alone)\n",
+              how, Median(mr) / Median(fr));
+  std::printf("kivo_demux_%s_overhead: %.2f (no goal: kivo's demux time over the reads alone)\n",
+              how, Median(kr) / Median(fr));
   std::fflush(stdout);
   return true;
 }
