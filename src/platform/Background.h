@@ -9,3 +9,7 @@ void Background();
 // The processor time the calling thread has used so far, in seconds (its own clock: the time
 // it waited for the processor is not counted).
 double ThreadCpu();
+
+// The processors the calling thread may run on: on Linux its affinity set, which a container
+// or taskset can make smaller than the machine (Qt counts the machine's); elsewhere Qt's count.
+int Cores();

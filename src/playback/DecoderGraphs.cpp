@@ -5,6 +5,7 @@
 #include "playback/Kivo.h"
 #include "playback/MediaLibs.h"
 #include "playback/Player.h"
+#include "platform/Background.h"
 
 #include <QThread>
 
@@ -22,11 +23,11 @@ namespace {
 // halves the time a large picture spends in the scaler on two cores at about the same CPU
 // time, but at 1280×720 and below the whole picture takes a fraction of a millisecond and
 // each further thread only adds its wake-ups (bench/engine scale_bench): one thread there,
-// elsewhere one per core, at most 4.
+// elsewhere one per processor the playback may run on (`Cores`), at most 4.
 int SliceThreads(int w, int h, int sw, int sh) {
   const qint64 most = qMax(qint64(w) * h, qint64(sw) * sh);
   if (most <= qint64(1280) * 720) return 1;
-  return qBound(1, QThread::idealThreadCount(), 4);
+  return qBound(1, Cores(), 4);
 }
 
 // Creates and initialises one filter of a graph; codes are the allocation's and the
