@@ -4,7 +4,10 @@
 // posix_fadvise(DONTNEED) before every measurement, so the reads reach the disk).
 //   kivo_bench FILE.kivo FILE.mp4 [runs]
 // Runs alternate which side goes first; medians and their ratios are printed, as lines
-// "kivo_open_warm: ratio (goal ...)" and so on. Every run checks that both readers delivered
+// "kivo_open_warm: ratio (goal ...)" and so on. Beside the demuxers, two floors of the same
+// bytes, without goals: the file read alone, and the packets read straight into padded slots
+// (the least a reader that hands out decodable packets must do); mp4's time over each is the
+// most any such reader could gain on it. Every run checks that both readers delivered
 // the same number of packets and bytes: a reader that skipped packets would otherwise look
 // fast.
 // Both opens build an index of the whole file in ~13 MB of memory. Whether that memory is
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +32,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -97,6 +102,58 @@ bool ReadBytes(const char* path, Result& r) {
   close(fd);
   r.read = Ms(t0, Clock::now());
   return n == 0;
+}
+
+// The floor of a reader that hands out packets as the decoders take them, each in a buffer of
+// its own with zeroed padding after it: the packets read straight into padded slots of pooled
+// 1 MiB blocks, up to 1,024 packets a read (preadv), one reference to the block per packet.
+bool ReadSlots(const char* path, const std::vector<Kivo::Entry>& order, Result& r) {
+  constexpr size_t kBlock = size_t(1) << 20;
+  constexpr int kMost = 1024;
+  const auto t0 = Clock::now();
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  AVBufferPool* pool = av_buffer_pool_init(kBlock, nullptr);
+  std::vector<iovec> iov(kMost);
+  bool ok = pool != nullptr;
+  for (size_t j = 0; ok && j < order.size();) {
+    const size_t first = j;
+    size_t used = 0, want = 0;
+    int n = 0;
+    AVBufferRef* block = nullptr;
+    const size_t slot = (order[j].size + AV_INPUT_BUFFER_PADDING_SIZE + 63) & ~size_t(63);
+    if (slot > kBlock) {  // a packet larger than a block gets a buffer of its own
+      block = av_buffer_alloc(order[j].size + AV_INPUT_BUFFER_PADDING_SIZE);
+      if (!block) break;
+      iov[n++] = {block->data, order[j].size};
+      std::memset(block->data + order[j].size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+      want = order[j++].size;
+    } else {
+      if (!(block = av_buffer_pool_get(pool))) break;
+      for (; j < order.size() && n < kMost; ++j) {
+        const size_t size = order[j].size;
+        const size_t room = (size + AV_INPUT_BUFFER_PADDING_SIZE + 63) & ~size_t(63);
+        if (used + room > kBlock) break;
+        iov[n++] = {block->data + used, size};
+        std::memset(block->data + used + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+        used += room;
+        want += size;
+      }
+    }
+    ok = preadv(fd, iov.data(), n, off_t(order[first].pos)) == ssize_t(want);
+    for (int i = 0; ok && i < n; ++i) {
+      AVBufferRef* packet = av_buffer_ref(block);
+      ok = packet != nullptr;
+      r.bytes += int64_t(iov[size_t(i)].iov_len) - 1;  // the flags byte is not the packet's
+      ++r.packets;
+      av_buffer_unref(&packet);
+    }
+    av_buffer_unref(&block);
+  }
+  av_buffer_pool_uninit(&pool);
+  close(fd);
+  r.read = Ms(t0, Clock::now());
+  return ok && r.packets == int64_t(order.size());
 }
 
 bool ReadMp4(const char* path, bool demux, Result& r) {
@@ -170,7 +227,8 @@ void Fresh(const char* kivo, const char* mp4, int opens) {
 // Runs both readers opens times (open only) and runs times (open and every packet), alternating
 // which goes first, and prints the medians; cold drops each file's cached pages before each
 // of its measurements. false after a failure, which is on standard error.
-bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) {
+bool Measure(const char* kivo, const char* mp4, const std::vector<Kivo::Entry>& order, int opens,
+             int runs, bool cold) {
   const char* how = cold ? "cold" : "warm";
   std::printf("== %s\n", how);
   auto side = [&](bool isKivo, bool demux, Result& r) {
@@ -178,7 +236,7 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     if (cold && !Drop(path)) return false;
     return isKivo ? ReadKivo(path, demux, r) : ReadMp4(path, demux, r);
   };
-  std::vector<double> ko, mo, kr, mr, fr;
+  std::vector<double> ko, mo, kr, mr, fr, sr;
   Result k, m;
   for (int i = 0; i < opens; ++i) {  // opens alone: cheap, so more of them
     Result a, b;
@@ -192,9 +250,12 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     mo.push_back(b.open);
   }
   for (int i = 0; i < runs; ++i) {
-    Result a, b, f;
-    // The floor goes first, between or last in turn.
-    auto floor = [&] { return (!cold || Drop(kivo)) && ReadBytes(kivo, f); };
+    Result a, b, f, p;
+    // The floors go first, between or last in turn.
+    auto floor = [&] {
+      return (!cold || Drop(kivo)) && ReadBytes(kivo, f) && (!cold || Drop(kivo)) &&
+             ReadSlots(kivo, order, p);
+    };
     bool ok = true;
     if (i % 3 == 0) ok = floor();
     ok = ok && (i % 2 ? side(false, true, b) : side(true, true, a));
@@ -215,6 +276,7 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
     kr.push_back(a.read);
     mr.push_back(b.read);
     fr.push_back(f.read);
+    sr.push_back(p.read);
     k = a;
     m = b;
   }
@@ -229,6 +291,8 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
               kRate, Median(kr), mRate, Median(mr), runs);
   std::printf("read      the kivo file's bytes alone, 128 KiB a read: %.0f MB/s (%.0f ms)\n",
               k.bytes / 1e6 / (Median(fr) / 1e3), Median(fr));
+  std::printf("read      into padded slots, 1,024 packets a read: %.0f MB/s (%.0f ms)\n",
+              k.bytes / 1e6 / (Median(sr) / 1e3), Median(sr));
   std::printf("kivo_open_%s: %.1f (goal at least 10)\n", how, mOpen / kOpen);
   std::printf("kivo_demux_%s: %.2f (goal at least 3)\n", how, kRate / mRate);
   // What the goal asks against what reading the bytes alone allows: a reader that delivers
@@ -237,6 +301,9 @@ bool Measure(const char* kivo, const char* mp4, int opens, int runs, bool cold) 
               how, Median(mr) / Median(fr));
   std::printf("kivo_demux_%s_overhead: %.2f (no goal: kivo's demux time over the reads alone)\n",
               how, Median(kr) / Median(fr));
+  std::printf("kivo_demux_%s_padded_bound: %.2f (no goal: mp4's demux time over the reads into "
+              "padded slots)\n",
+              how, Median(mr) / Median(sr));
   std::fflush(stdout);
   return true;
 }
@@ -266,6 +333,11 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT32_MAX);
   if (!ReadKivo(argv[1], false, k) || !ReadMp4(argv[2], false, m)) return 1;
-  if (!Measure(argv[1], argv[2], runs * 5, runs, false)) return 1;
-  return Measure(argv[1], argv[2], runs * 2, runs, true) ? 0 : 1;
+  // The index the slot floor reads by, taken once.
+  FileSource src;
+  if (src.Open(argv[1]) < 0) return 1;
+  Kivo index(&src);
+  if (index.Open() < 0) return 1;
+  if (!Measure(argv[1], argv[2], index.Order(), runs * 5, runs, false)) return 1;
+  return Measure(argv[1], argv[2], index.Order(), runs * 2, runs, true) ? 0 : 1;
 }
