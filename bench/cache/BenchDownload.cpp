@@ -1,7 +1,9 @@
 // The on-demand download (Downloader into a cache file) and the download list's worker
 // (SDownloader) against curl, all fetching the same file from the stand-in as a separate
 // process, over loopback. The rounds rotate which side goes first, and each round checks every
-// download against the source by SHA-256.
+// download against the source by SHA-256. Every side starts on a disk with nothing left to write
+// back or free (a sync before each side, and after each round's files are removed), so that no
+// side pays for what another's 512 MiB left to the disk.
 #include "BuildConfig.h"
 #include "Content.h"
 #include "app/Configs.h"
@@ -20,6 +22,7 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   const QString address = "http%1://dl%2" + base + kId.toHex() + ".kivo";
 
   std::vector<Run> ours, list, curl;
+  auto Same = [&digest](const QString& path) { return Sha256(path) == digest; };
   // One side's download into the round's folder: its time and CPU seconds are kept, and the
   // answer says whether its bytes are the source's (SHA-256).
   auto oursOnce = [&](const QTemporaryDir& folder) {
@@ -122,7 +126,7 @@ int main(int argc, char** argv) {
     ours.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_SELF) - cpu});
     decoder.stop.Set();
     decoder.Close();
-    return Sha256(folder.filePath(MediaItem::File(item.Name(false)))) == digest;
+    return Same(folder.filePath(MediaItem::File(item.Name(false))));
   };
   auto listOnce = [&](const QTemporaryDir& folder) {
     const QString path = folder.filePath("list.kivo");
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
         Qt::QueuedConnection);
     while (worker.busy) QThread::msleep(5);
     list.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_SELF) - cpu});
-    return Sha256(path) == digest;
+    return Same(path);
   };
   auto curlOnce = [&](const QTemporaryDir& folder) {
     QElapsedTimer t;
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
     const int rc = QProcess::execute(
         "curl", {"-s", "-f", "-x", "http://" + proxy, "-o", folder.filePath("curl.kivo"), url});
     curl.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_CHILDREN) - cpu});
-    return rc == 0 && Sha256(folder.filePath("curl.kivo")) == digest;
+    return Same(folder.filePath("curl.kivo")) && rc == 0;
   };
 
   struct Side {
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     QByteArray line = QByteArray("run ") + QByteArray::number(i + 1) + ":";
     for (int k = 0; k < 3; ++k) {
       const Side& side = sides[(i + k) % 3];
+      ::sync();
       if (!side.once(folder)) {
         std::fprintf(stderr, "bench: the %s download is incomplete or differs from the source\n",
                      side.name);
@@ -169,6 +174,9 @@ int main(int argc, char** argv) {
       line += QByteArray(" ") + side.name + " " + QByteArray::number(side.runs->back().seconds, 'f', 3) + " s";
     }
     std::printf("%s\n", line.constData());
+    // The round's files go before the next round, and the disk settles (their blocks freed).
+    folder.remove();
+    ::sync();
   }
   service.terminate();
   service.waitForFinished();
