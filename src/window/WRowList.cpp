@@ -19,7 +19,17 @@ const int kGuess = 60;
 }  // namespace
 
 WRowList::WRowList(int count, Factory make, int margin, int spacing)
-    : rows(std::max(0, count)), make(std::move(make)), margin(margin), spacing(spacing) {}
+    : rows(std::max(0, count)), make(std::move(make)), margin(margin), spacing(spacing) {
+  // A zero timer: the rows out of sight are made in a later turn of the event loop, so that
+  // the paint of those in sight need not wait for them.
+  soon.setSingleShot(true);
+  soon.setInterval(0);
+  connect(&soon, &QTimer::timeout, this, [this] {
+    ahead = true;
+    Place();
+    ahead = false;
+  });
+}
 
 int WRowList::Kept() const {
   return int(std::count_if(rows.begin(), rows.end(), [](const Entry& e) { return e.kept; }));
@@ -193,16 +203,21 @@ void WRowList::PlaceOnce() {
   int y = margin;
   int anchorIs = anchorWas;
   bool first = true;
+  behind = false;
   for (int i = 0; i < Count(); ++i) {
     Entry& e = rows[i];
     if (!e.kept) continue;
     if (!first) y += spacing;
     first = false;
     int h = tall(e);
-    if ((y + h > nearTop && y < nearBottom) || i == pinned) {
+    const bool near = (y + h > nearTop && y < nearBottom) || i == pinned;
+    const bool now = e.row || ahead || i == pinned || !area || (y + h > top && y < top + view);
+    if (near && now) {
       if (!e.row) Make(i);
       if (e.height < 0) Measure(i);
       h = e.height;
+    } else if (near) {
+      behind = true;
     } else if (e.row && e.height < 0) {
       Measure(i);
       h = e.height;
@@ -220,6 +235,7 @@ void WRowList::PlaceOnce() {
     }
     y += h;
   }
+  if (behind && !soon.isActive()) soon.start();
   const int total = y + margin;
   if (minimumHeight() != total) setMinimumHeight(total);
   if (!area) return;

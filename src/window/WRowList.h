@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +14,9 @@ class QScrollArea;
 // near the view and dropped when far from it (never the one holding the focus or with a child
 // window open). A row never made counts with the mean height of those measured; when a
 // measurement above the view differs, the view is moved by the difference, so what is on
-// screen stays put. Outside a scroll area every row is made.
+// screen stays put. Rows that come into sight are made at once, those only near it in a later
+// turn of the event loop, so that a search or a jump need not wait for the rows around the
+// ones it shows. Outside a scroll area every row is made.
 class WRowList : public QWidget {
   Q_OBJECT
 
@@ -68,4 +71,9 @@ private:
   int pinned = -1;
   bool placing = false;
   bool again = false;
+  // Rows near the view but out of sight wait (behind) for the pass that makes them (ahead),
+  // which the zero timer runs.
+  bool behind = false;
+  bool ahead = false;
+  QTimer soon;
 };

@@ -100,9 +100,10 @@ private slots:
   void onlyNearTheView() {
     QCOMPARE(list->Count(), kRows);
     QCOMPARE(Shown().first()->index, 0);
-    // The view and a view's height below it, with one-line rows of about 20 pixels.
+    // The view and a view's height below it, with one-line rows of about 20 pixels; those
+    // out of sight are made right after the first paint.
+    QTRY_VERIFY(Shown().last()->geometry().bottom() + 1 + 15 >= 2 * area->viewport()->height());
     QVERIFY2(Shown().size() < 60, qPrintable(QString::number(Shown().size())));
-    QVERIFY(Shown().last()->geometry().bottom() + 1 + 15 >= 2 * area->viewport()->height());
     Contiguous();
 
     // To the end: the scroll range follows the measurements until the last row sits at the
@@ -166,6 +167,20 @@ private slots:
     list->Filter([](int i) { return i % 2 == 0; });
     press(Qt::Key_Down);
     QCOMPARE(focused()->index, 2);
+  }
+
+  // A filter that keeps rows never made shows those in sight at once, before any paint, and
+  // makes the ones just below the view only once it has been painted.
+  void sightFirst() {
+    list->Filter([](int i) { return i % 100 == 57; });
+    const int view = area->viewport()->height();
+    QList<Row*> now = Shown();
+    QVERIFY(!now.isEmpty());
+    QCOMPARE(now.first()->index, 57);
+    for (Row* r : now) QVERIFY2(r->y() < view, qPrintable(QString::number(r->index)));
+    QTRY_VERIFY(Shown().size() > now.size());
+    QVERIFY(Shown().last()->geometry().bottom() + 1 + 15 >= 2 * view);
+    Contiguous();
   }
 
   void filter() {
