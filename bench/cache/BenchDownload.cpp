@@ -3,7 +3,7 @@
 // process, over loopback. The rounds rotate which side goes first, and each round checks every
 // download against the source by SHA-256. Every side starts on a disk with nothing left to write
 // back or free (a sync before each side, and after each round's files are removed), so that no
-// side pays for what another's 512 MiB left to the disk.
+// side pays for what another's 512 MiB left to the disk, and on memory the guest holds (Recycle).
 #include "BuildConfig.h"
 #include "Content.h"
 #include "app/Configs.h"
@@ -21,12 +21,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,6 +54,17 @@ struct Run {
   double seconds, cpu;
 };
 
+// Touches and frees more memory than a download's page cache takes. Memory the kernel has
+// given back to a virtual machine's host costs a fault on the host at its next use, and whichever
+// side happened to get such pages would pay for it: freed just before a side, the pages it gets
+// are ones the guest holds.
+void Recycle(qint64 bytes) {
+  void* p = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  std::memset(p, 1, size_t(bytes));
+  munmap(p, size_t(bytes));
+}
+
 QByteArray Sha256(const QString& path) {
   QFile f(path);
   QCryptographicHash h(QCryptographicHash::Sha256);
@@ -64,7 +77,7 @@ QByteArray Sha256(const QString& path) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 512;
-  const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
+  const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 9;
   const qint64 size = mib * 1048576;
   QTemporaryDir dir;
 
@@ -164,6 +177,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3; ++k) {
       const Side& side = sides[(i + k) % 3];
       ::sync();
+      Recycle(size + size / 4);
       if (!side.once(folder)) {
         std::fprintf(stderr, "bench: the %s download is incomplete or differs from the source\n",
                      side.name);
