@@ -114,9 +114,9 @@ private slots:
     const QVector<float> toOther = there.Stop(), toDefault = here.Stop();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
     QCOMPARE(d.player->device.deviceName(), other ? extra.name : QString("test_sink"));
-    const QVector<float>& heard = other ? toOther : toDefault;
     const QVector<float>& silent = other ? toDefault : toOther;
 #ifndef __SANITIZE_THREAD__  // too slow there to keep the device fed
+    const QVector<float>& heard = other ? toOther : toDefault;
     QVERIFY2(Sink::Tone(heard, 440) > 0.3, qPrintable(QString::number(Sink::Tone(heard, 440))));
     QVERIFY2(Sink::Loud(heard, 0.02f) > 2.0, qPrintable(QString::number(Sink::Loud(heard))));
 #endif
