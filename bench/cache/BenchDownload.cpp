@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     const int rc = QProcess::execute(
         "curl", {"-s", "-f", "-x", "http://" + proxy, "-o", folder.filePath("curl.kivo"), url});
     curl.push_back({t.nsecsElapsed() / 1e9, Cpu(RUSAGE_CHILDREN) - cpu});
-    return Same(folder.filePath("curl.kivo")) && rc == 0;
+    return rc == 0 && Same(folder.filePath("curl.kivo"));
   };
 
   struct Side {

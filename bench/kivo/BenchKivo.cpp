@@ -108,6 +108,10 @@ bool ReadBytes(const char* path, Result& r) {
 // its own with zeroed padding after it: the packets read straight into padded slots of pooled
 // 1 MiB blocks, up to 1,024 packets a read (preadv), one reference to the block per packet.
 bool ReadSlots(const char* path, const std::vector<Kivo::Entry>& order, Result& r) {
+  // A packet's room: its bytes and the padding, rounded up to a cache line.
+  const auto slot = [](size_t size) {
+    return (size + AV_INPUT_BUFFER_PADDING_SIZE + 63) & ~size_t(63);
+  };
   constexpr size_t kBlock = size_t(1) << 20;
   constexpr int kMost = 1024;
   const auto t0 = Clock::now();
@@ -121,8 +125,7 @@ bool ReadSlots(const char* path, const std::vector<Kivo::Entry>& order, Result& 
     size_t used = 0, want = 0;
     int n = 0;
     AVBufferRef* block = nullptr;
-    const size_t slot = (order[j].size + AV_INPUT_BUFFER_PADDING_SIZE + 63) & ~size_t(63);
-    if (slot > kBlock) {  // a packet larger than a block gets a buffer of its own
+    if (slot(order[j].size) > kBlock) {  // a packet larger than a block gets a buffer of its own
       block = av_buffer_alloc(order[j].size + AV_INPUT_BUFFER_PADDING_SIZE);
       if (!block) break;
       iov[n++] = {block->data, order[j].size};
@@ -132,7 +135,7 @@ bool ReadSlots(const char* path, const std::vector<Kivo::Entry>& order, Result& 
       if (!(block = av_buffer_pool_get(pool))) break;
       for (; j < order.size() && n < kMost; ++j) {
         const size_t size = order[j].size;
-        const size_t room = (size + AV_INPUT_BUFFER_PADDING_SIZE + 63) & ~size_t(63);
+        const size_t room = slot(size);
         if (used + room > kBlock) break;
         iov[n++] = {block->data + used, size};
         std::memset(block->data + used + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
