@@ -1,14 +1,16 @@
 #include "exams/LImage.h"
 
+#include "window/PictureReader.h"
+
 #include <QPixmap>
 #include <QResizeEvent>
 
 LImage::LImage(const QString& file) {
-  const QPixmap pixmap(file);
-  if (pixmap.isNull()) return;
-  w = pixmap.width();
-  h = pixmap.height();
-  setPixmap(pixmap);
+  const QImage image = PictureReader::Read(file, QSize(Box, Box));
+  if (image.isNull()) return;
+  w = image.width();
+  h = image.height();
+  setPixmap(QPixmap::fromImage(image));
 }
 
 void LImage::resizeEvent(QResizeEvent* e) {

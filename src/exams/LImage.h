@@ -7,7 +7,10 @@ class LImage : public QLabel {
   Q_OBJECT
 
 public:
-  // A file that cannot be read leaves the label empty.
+  // The largest side a question's picture is decoded at: wider than the exam's column.
+  static constexpr int Box = 1600;
+
+  // A file that cannot be read, or a picture above the reader's bound, leaves the label empty.
   explicit LImage(const QString& file);
 
   int w = 0;

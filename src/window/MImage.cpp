@@ -1,6 +1,7 @@
 #include "MImage.h"
 
 #include "library/CourseFolder.h"
+#include "window/PictureReader.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -15,25 +16,32 @@ void MImage::Show(const QString& name) {
     hide();
     return;
   }
-  const QPixmap loaded(folder.absoluteFilePath(name));
-  if (loaded.width() <= 0) {
+  // The view never draws the picture larger than the screen it is on, and the blurred backdrop
+  // is enlarged anyway: each is decoded at the size it is seen.
+  const QImage loaded = PictureReader::Read(folder.absoluteFilePath(name), QSize(Box, Box));
+  if (loaded.isNull()) {
+    picture = backdrop = QPixmap();
     hide();
     return;
   }
-  picture = loaded;
+  picture = QPixmap::fromImage(loaded);
+  const QPixmap small = picture.width() > Backdrop || picture.height() > Backdrop
+                            ? picture.scaled(Backdrop, Backdrop, Qt::KeepAspectRatio)
+                            : picture;
 
   QGraphicsScene scene;
-  auto* item = new QGraphicsPixmapItem(picture);
+  auto* item = new QGraphicsPixmapItem(small);
   auto* blur = new QGraphicsBlurEffect;
-  blur->setBlurRadius(60);
+  // The blur's reach keeps its share of the picture whatever size the copy was decoded at.
+  blur->setBlurRadius(60.0 * small.width() / qMax(1, picture.width()));
   blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
   item->setGraphicsEffect(blur);
   scene.addItem(item);
-  backdrop = QPixmap(picture.size());
+  backdrop = QPixmap(small.size());
   backdrop.fill(Qt::transparent);
   QPainter painter(&backdrop);
   // Only the picture's own area: the blur reaches beyond it.
-  const QRectF area(QPointF(0, 0), QSizeF(picture.size()));
+  const QRectF area(QPointF(0, 0), QSizeF(small.size()));
   scene.render(&painter, area, area);
   painter.end();
 

@@ -17,10 +17,15 @@ public:
   // plain name reaches the file system.
   void Show(const QString& name);
 
+  // The largest side the picture is decoded at, and that of the copy the backdrop is blurred
+  // from.
+  static constexpr int Box = 2048;
+  static constexpr int Backdrop = 512;
+
   // The open course's "data" folder.
   QDir folder;
   QPixmap picture;
-  // The picture blurred, of the same size.
+  // The picture blurred, at most Backdrop pixels on its longer side.
   QPixmap backdrop;
 
 protected:

@@ -2,12 +2,12 @@
 
 #include "library/CourseFolder.h"
 #include "library/Link.h"
+#include "window/PictureReader.h"
 #include "window/Win.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -89,7 +89,9 @@ void MText::resizeEvent(QResizeEvent* e) {
     if (!natural) {
       QByteArray bytes = Picture(QUrl(format.name()));
       QBuffer buffer(&bytes);
-      natural = QImageReader(&buffer).size().width();
+      // A picture that is refused or unreadable is -1 wide: shown as nothing, and not measured
+      // again.
+      natural = PictureReader::Size(&buffer, QSize(Box, Box)).width();
       format.setProperty(QTextFormat::UserProperty, natural);
     }
     format.setProperty(QTextFormat::ImageQuality, 100);
@@ -106,8 +108,12 @@ QVariant MText::loadResource(int type, const QUrl& name) {
   // Never an empty answer: the document would then read the address itself, and the picture
   // handler after it.
   if (type != QTextDocument::ImageResource) return QByteArray("");
-  const QByteArray bytes = Picture(name);
-  if (!bytes.isEmpty()) return bytes;
+  // Decoded here, at most at the size the view can show, rather than by the document from the
+  // bytes at whatever size the picture declares.
+  QByteArray bytes = Picture(name);
+  QBuffer buffer(&bytes);
+  const QImage image = PictureReader::Read(&buffer, QSize(Box, Box));
+  if (!image.isNull()) return image;
   QImage none(1, 1, QImage::Format_ARGB32);
   none.fill(Qt::transparent);
   return none;

@@ -21,6 +21,9 @@ public:
   // Fits the pictures to the width; with no event, right after a text is shown.
   void resizeEvent(QResizeEvent* e) override;
 
+  // The largest side a body's picture is decoded at.
+  static constexpr int Box = 2048;
+
   // A line break right before a pre block or a picture, which would open it with an empty line.
   static const QRegularExpression br;
 

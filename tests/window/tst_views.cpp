@@ -2,6 +2,7 @@
 #include "support/Desktop.h"
 #include "support/Markup.h"
 #include "support/TestEnv.h"
+#include "exams/LImage.h"
 #include "library/WText.h"
 #include "window/BButton.h"
 #include "window/MImage.h"
@@ -256,9 +257,11 @@ private slots:
     image->resize(1000, 600);
     image->Show("q.png");
     QVERIFY(image->isVisible());
-    QCOMPARE(image->backdrop.size(), QSize(1200, 1200));
-    // Blurred: where the four quadrants meet, their colours mix.
-    const QColor mixed = image->backdrop.toImage().pixelColor(600, 600);
+    // Blurred from a copy no larger than the backdrop's bound: where the four quadrants meet,
+    // their colours mix.
+    QCOMPARE(image->backdrop.size(), QSize(MImage::Backdrop, MImage::Backdrop));
+    const QColor mixed =
+        image->backdrop.toImage().pixelColor(MImage::Backdrop / 2, MImage::Backdrop / 2);
     for (int c : {mixed.red(), mixed.green(), mixed.blue()})
       QVERIFY2(c > 40 && c < 215, qPrintable(QString::number(c)));
 
@@ -288,6 +291,50 @@ private slots:
     for (int y = 1; y < 600 && row < 0; ++y)
       if (2 * shot.pixelColor(150, y).green() <= top + bottom) row = y;
     QVERIFY2(qAbs(row - 316) <= 1, qPrintable(QString::number(row)));
+  }
+
+  // A small file may declare an enormous picture: the cover, the text view and an exam's
+  // picture refuse one above the bound, and decode the rest no larger than their view shows.
+  // One bit per pixel keeps the fixtures themselves small in memory and on disk.
+  void pictureBounds_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("cover");
+    QTest::addColumn<QSize>("question");
+    QTest::newRow("100 megapixels") << QSize(10000, 10000) << QSize() << QSize();
+    QTest::newRow("25 megapixels and one row") << QSize(5000, 5001) << QSize() << QSize();
+    QTest::newRow("24 megapixels") << QSize(6000, 4000) << QSize(2048, 1365) << QSize(1600, 1066);
+    QTest::newRow("tall") << QSize(1000, 8000) << QSize(256, 2048) << QSize(200, 1600);
+    QTest::newRow("small") << QSize(300, 200) << QSize(300, 200) << QSize(300, 200);
+  }
+  void pictureBounds() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, cover);
+    QFETCH(QSize, question);
+    QImage mono(size, QImage::Format_Mono);
+    mono.fill(1);
+    QVERIFY(mono.save(Path("data/big.png")));
+
+    image->Show("big.png");
+    QCOMPARE(image->isVisible(), cover.isValid());
+    if (cover.isValid()) {
+      QCOMPARE(image->picture.size(), cover);
+      QVERIFY(image->backdrop.width() <= MImage::Backdrop && image->backdrop.height() <= MImage::Backdrop);
+    }
+
+    LImage label(Path("data/big.png"));
+    QCOMPARE(QSize(label.w, label.h), question.isValid() ? question : QSize(0, 0));
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), question.isValid() ? question : QSize(0, 0));
+
+    MText view(nullptr);
+    view.folder = QDir(Path("data"));
+    view.resize(1000, 400);
+    view.Show("T", "<p>a<img src='" + Path("data/big.png") + "'>b</p>");
+    QCOMPARE(view.images.size(), 1);
+    const int natural = view.images[0].charFormat().property(QTextFormat::UserProperty).toInt();
+    QCOMPARE(natural, cover.isValid() ? cover.width() : -1);
+    const QVariant shown =
+        view.document()->resource(QTextDocument::ImageResource, QUrl(Path("data/big.png")));
+    QCOMPARE(qvariant_cast<QPixmap>(shown).size(), cover.isValid() ? cover : QSize(1, 1));
   }
 
   // Anything but a plain name of a picture in the folder hides the view, also after a picture
