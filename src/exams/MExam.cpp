@@ -271,7 +271,7 @@ void MExam::Begin() {
   start->hide();
   // A time below 0 from the service is no limit, not a clock that never runs out.
   if (exam->minutes <= 0) return;
-  counter = exam->minutes * 60;
+  counter = qint64(exam->minutes) * 60;
   clock->setText(Exam::Clock(counter));
   clock->adjustSize();
   clock->show();

@@ -64,8 +64,9 @@ public:
   QLabel* retake = nullptr;
   QTimer* clockTimer = nullptr;
   QTimer* retakeTimer = nullptr;
-  // Seconds left on the clock and on the countdown.
-  int counter = 0;
+  // Seconds left on the clock and on the countdown: a time from the service may be any int of
+  // minutes, whose seconds an int cannot hold.
+  qint64 counter = 0;
   qint64 left = 0;
   // The check in flight for the exam built; its reply counts only while it is this one.
   QPointer<QNetworkReply> pending;

@@ -307,6 +307,21 @@ private slots:
     QVERIFY(View()->start->isVisible());
   }
 
+  // The longest time a description can give (minutes up to the largest int) runs a clock that
+  // counts down from its hours, never one whose seconds wrapped negative and never end.
+  void longestClock() {
+    WExam* exam = Load(Items(Rules(100, INT_MAX, 0, false, false)));
+    Open(exam);
+    QLabel* clock = View()->clock;
+    QVERIFY(clock->isVisible());
+    const qint64 seconds = qint64(INT_MAX) * 60;
+    QCOMPARE(clock->text(), Exam::Clock(seconds));
+    View()->Tick();
+    QVERIFY(exam->running);
+    QCOMPARE(clock->text(), Exam::Clock(seconds - 1));
+    End();
+  }
+
   // Without a time there is no clock: the attempt lasts until End.
   void untimed() {
     WExam* exam = Load(Items(Rules(0, 0, 0, false, false)));
