@@ -60,7 +60,10 @@ void SCourses::Fill(Win* win) {
       count,
       [win, all](int i) {
         const Listed& c = (*all)[i];
-        return new WCourse(win, c.lid, c.cid, c.key, c.path, c.info);
+        auto* row = new WCourse(win, c.lid, c.cid, c.key, c.path, c.info);
+        QObject::connect(row, &WCourse::Moved, row,
+                         [all, i](const QString& path) { (*all)[i].path = path; });
+        return row;
       },
       15, 15);
   delete scroll->takeWidget();  // the empty body

@@ -190,13 +190,14 @@ void WCourse::Move() {
   const QString dir = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), path,
                                                         QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return;
-  path = dir;
   QSqlQuery q;
   q.prepare("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?");
-  q.addBindValue(path);
+  q.addBindValue(dir);
   q.addBindValue(lid);
   q.addBindValue(cid);
-  q.exec();
+  if (!q.exec()) return;
+  path = dir;
+  emit Moved(path);
 }
 
 QStringList WCourse::Images() const {

@@ -39,6 +39,11 @@ public:
   WShare* share;
   QLabel* watched;
 
+signals:
+  // The course's folder was changed to path and stored: the list's record of the course must
+  // follow, or a row made again from it would show and delete the old folder.
+  void Moved(const QString& path);
+
 protected:
   bool event(QEvent* e) override;
 

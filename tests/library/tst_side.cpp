@@ -22,11 +22,13 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QNetworkProxy>
@@ -461,6 +463,46 @@ private slots:
     Exec("DELETE FROM courses WHERE info LIKE '%Course %'");
     side->Home();
     QCOMPARE(list->count, before);
+  }
+
+  // A row made again after it left the view shows the folder the course was moved to, not the
+  // one the list was filled with: "Show Storage Location" and "Delete Files" act on the row's.
+  void movedRowMadeAgain() {
+    for (int i = 0; i < 400; ++i)
+      Course(QByteArray::fromHex("b0") + QByteArray::number(i),
+             QString(R"({"name":"Moved %1"})").arg(i), 2000 + i, store.filePath("old"));
+    side->Home();
+    SCourses* list = side->courses;
+    QCOMPARE(Rows().first()->name, QString("moved 399"));
+    const QString target = store.filePath("new");
+    QVERIFY(QDir().mkpath(target));
+    // The folder chooser is modal: it is answered from a timer when it shows.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&answer, target] {
+      QFileDialog* d = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
+      if (!d) return;
+      answer.stop();
+      d->setDirectory(target);
+      d->selectFile(target);
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    answer.start(20);
+    Menu([&] { Row("moved 399")->Menu({5, 5}); }, "Change Storage Location");
+    QCOMPARE(Row("moved 399")->path, target);
+
+    QScrollBar* bar = list->scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(!Row("moved 399"), 5000);
+    bar->setValue(0);
+    QTRY_VERIFY_WITH_TIMEOUT(Row("moved 399"), 5000);
+    QCOMPARE(Row("moved 399")->path, target);
+    QSqlQuery q("SELECT path FROM courses WHERE cid = x'b0333939'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), target);
+    Exec("DELETE FROM courses WHERE info LIKE '%Moved %'");
+    side->Home();
   }
 
   void cleanupTestCase() { win.reset(); }
