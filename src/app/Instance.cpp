@@ -1,5 +1,6 @@
 #include "app/Instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@ namespace {
 constexpr qint64 kMaxMessage = 4096;
 const QByteArray kLink = QByteArrayLiteral("link ");
 const QByteArray kRaise = QByteArrayLiteral("raise");
+const QByteArray kTaken = QByteArrayLiteral("ok");
 
 // A folder only this user can enter and change.
 bool Private(const QString& dir) {
@@ -31,7 +33,17 @@ bool Private(const QString& dir) {
 
 }  // namespace
 
-Instance::Instance(const QString& n, QObject* parent) : QObject(parent), name(n), user(geteuid()) {}
+Instance::Instance(const QString& n, QObject* parent) : QObject(parent), name(n), user(geteuid()) {
+  // A player that quits, a restart's old one among them, answers no more from that moment: its
+  // successor, started just before, must not hand itself to it.
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Instance::Close);
+}
+
+void Instance::Close() {
+  delete server;
+  server = nullptr;
+}
 
 QString Instance::Name(const QString& dataDir) {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -72,9 +84,11 @@ Instance::Handed Instance::Hand(const QString& link, int timeoutMs) {
   while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(timeoutMs)) {
   }
   if (socket.bytesToWrite() > 0) return Handed::Nobody;
-  // The running player closes once it has read the line.
-  socket.waitForDisconnected(timeoutMs);
-  return Handed::Taken;
+  // Taken only when the running player says so: one whose loop has ended reads nothing.
+  while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
+  }
+  return socket.canReadLine() && socket.readLine(16).trimmed() == kTaken ? Handed::Taken
+                                                                         : Handed::Nobody;
 }
 
 bool Instance::Answers(int timeoutMs) {
@@ -97,9 +111,10 @@ bool Instance::Listen() {
     // and the other find the replacement answering.
     QLockFile lock(name + ".lock");
     lock.setStaleLockTime(10000);
+    const bool locked = lock.tryLock(5000);
     // A lock that stays taken belongs to a start that is replacing the socket now.
-    held = !lock.tryLock(5000) || Answers(2000);
-    if (!held) {
+    held = locked ? Answers(2000) : lock.error() == QLockFile::LockFailedError;
+    if (locked && !held) {
       QLocalServer::removeServer(name);
       ok = server->listen(name);
       held = !ok && Answers(2000);
@@ -132,6 +147,8 @@ void Instance::Take() {
         return;
       }
       const QByteArray line = socket->readLine(kMaxMessage + kLink.size() + 1).trimmed();
+      // Written out before the socket closes.
+      socket->write(kTaken + '\n');
       socket->disconnectFromServer();
       if (line == kRaise)
         emit Raise();

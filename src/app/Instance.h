@@ -25,12 +25,15 @@ public:
   // this user's alone, named after a hash of dataDir; otherwise inside dataDir itself.
   static QString Name(const QString& dataDir);
 
-  // Hands link to a running player; an empty link asks it to raise its window.
+  // Hands link to a running player; an empty link asks it to raise its window. Taken once the
+  // player answers that it read the message.
   Handed Hand(const QString& link, int timeoutMs = 2000);
   // Takes messages from later starts. A socket file nobody answers on (a crashed player's) is
   // replaced; one that answers never is. On false, Held() says whether the name answers and
   // Error() is the system's reason.
   bool Listen();
+  // Stops taking messages and removes the socket; done when the application is about to quit.
+  void Close();
   QString Error() const { return error; }
   // The socket's full path.
   QString Path() const { return name; }

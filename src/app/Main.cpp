@@ -123,14 +123,14 @@ int Listen(Instance& instance) {
   const QString socket = instance.Path().toHtmlEscaped();
   WDialog d(nullptr);
   if (instance.Held()) {
-    // Another user's program, or one this user cannot end: it would receive the links, and a
-    // second player beside it would share the library.
+    // Another user's program, or a player that took nothing: a second player beside it would
+    // share the library, and links would not reach this one.
     d.Button(QObject::tr("Close APP"), nullptr)
-        ->Message(QObject::tr("Another program answers on the player's link socket %1, and "
-                              "it is not an Orvane player of yours. So that your course links "
-                              "and your library stay yours, the player does not start. End "
-                              "that program (or restart the computer), then start the player "
-                              "again.")
+        ->Message(QObject::tr("Another program answers on the player's link socket %1 but does "
+                              "not take course links: another user's program, or a player that "
+                              "does not respond. So that your course links and your library "
+                              "stay yours, this start ends. End that program, then start the "
+                              "player again.")
                       .arg(socket),
                   false);
     d.exec();

@@ -4,8 +4,8 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Another program answers on the player&apos;s link socket %1, and it is not an Orvane player of yours. So that your course links and your library stay yours, the player does not start. End that program (or restart the computer), then start the player again.</source>
-        <translation>Another program answers on the player&apos;s link socket %1, and it is not an Orvane player of yours. So that your course links and your library stay yours, the player does not start. End that program (or restart the computer), then start the player again.</translation>
+        <source>Another program answers on the player&apos;s link socket %1 but does not take course links: another user&apos;s program, or a player that does not respond. So that your course links and your library stay yours, this start ends. End that program, then start the player again.</source>
+        <translation>Another program answers on the player&apos;s link socket %1 but does not take course links: another user&apos;s program, or a player that does not respond. So that your course links and your library stay yours, this start ends. End that program, then start the player again.</translation>
     </message>
     <message>
         <source>The player&apos;s link socket %1 could not be made: %2. Course links cannot reach this player, and a second start will not find it: add courses with their code on the Add Course page, and start the player only once.</source>
