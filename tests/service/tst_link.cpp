@@ -155,7 +155,15 @@ private slots:
     QCOMPARE(sync.mid(2, 24), kLid + kCid);
     QCOMPARE(sync.mid(26), QByteArray(8, 0));
     QTRY_VERIFY_WITH_TIMEOUT(win.side->course->isVisible(), 20000);
+    // A link while a course is open leaves it on screen; its code waits on the add page, which
+    // comes when the course closes, and its way back leads to the list.
+    win.Link(CourseLink::Code("orvane:GEO-42"));
+    QVERIFY(win.side->course->isVisible() && !add->isVisible());
     win.side->course->back->click();
+    QVERIFY(add->isVisible() && add->note->isVisible());
+    QCOMPARE(add->code->text(), QString("GEO-42"));
+    add->back->click();
+    QVERIFY(win.side->courses->isVisible() && !add->isVisible());
     QSqlQuery("DELETE FROM courses").exec();
     QSqlQuery("DELETE FROM licenses").exec();
   }
