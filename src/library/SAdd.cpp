@@ -51,8 +51,9 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
   code->setLayoutDirection(Qt::LeftToRight);
   code->setPlaceholderText("ABCD-1234");
   body->addWidget(code);
-  note = new QLabel(tr("A course link filled in this code. Check it and press Add Course to "
-                       "add its course."));
+  note =
+      new QLabel(tr("A course link filled in this code. Check it and press Add Course to "
+                    "add its course."));
   note->setWordWrap(true);
   note->hide();
   body->addWidget(note);
