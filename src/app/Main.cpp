@@ -118,22 +118,57 @@ int Boot(QApplication& app, QTranslator& translator) {
   return -1;
 }
 
+int Listen(Instance& instance) {
+  if (instance.Listen()) return -1;
+  const QString socket = instance.Path().toHtmlEscaped();
+  WDialog d(nullptr);
+  if (instance.Held()) {
+    // Another user's program, or a player that took nothing: a second player beside it would
+    // share the library, and links would not reach this one.
+    d.Button(QObject::tr("Close APP"), nullptr)
+        ->Message(QObject::tr("Another program answers on the player's link socket %1 but does "
+                              "not take course links: another user's program, or a player that "
+                              "does not respond. So that your course links and your library "
+                              "stay yours, this start ends. End that program, then start the "
+                              "player again.")
+                      .arg(socket),
+                  false);
+    d.exec();
+    return 1;
+  }
+  d.Button(QObject::tr("Continue"), nullptr)
+      ->Message(QObject::tr("The player's link socket %1 could not be made: %2. Course links "
+                            "cannot reach this player, and a second start will not find it: "
+                            "add courses with their code on the Add Course page, and start "
+                            "the player only once.")
+                    .arg(socket, instance.Error().toHtmlEscaped()),
+                false);
+  d.exec();
+  return -1;
+}
+
+void Wire(Instance& instance, Win& win) {
+  QObject::connect(&instance, &Instance::Link, &win,
+                   [&win](const QString& text) { win.Link(CourseLink::Code(text)); });
+  QObject::connect(&instance, &Instance::Raise, &win, &Win::Front);
+}
+
 int Run(int argc, char** argv) {
   Prepare();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName("Orvane");
-  // A course link for a player that is already running goes to it, and this start ends there.
+  // A player already running on this library takes the course link, or without one comes to
+  // the front; this start ends there. One that answers as another user is told nothing.
   const QString link = CourseLink::Find(app.arguments());
   Instance instance(Instance::Name(Paths::Data()));
-  if (!link.isEmpty() && instance.Hand(link)) return 0;
+  if (instance.Hand(link) == Instance::Handed::Taken) return 0;
   auto translator = std::make_unique<QTranslator>();
   int status = Boot(app, *translator);
   if (status >= 0) return status;
-  instance.Listen();
+  status = Listen(instance);
+  if (status >= 0) return status;
   auto win = std::make_unique<Win>();
-  QObject::connect(&instance, &Instance::Link, win.get(), [&win](const QString& text) {
-    win->Link(CourseLink::Code(text));
-  });
+  Wire(instance, *win);
   if (!link.isEmpty()) win->Link(CourseLink::Code(link));
   status = app.exec();
   win.reset();

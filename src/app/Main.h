@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+class Instance;
 class QApplication;
 class QTranslator;
+class Win;
 
 // The web site's host with the interface language's path ("orvane.test/en"); set at start-up.
 extern QString domain;
@@ -42,6 +44,12 @@ QString AskLanguage(const QString& list, const QString& preferred);
 void Translate(QTranslator& translator);
 // The whole start-up up to the main window: returns -1 to go on, or an exit status.
 int Boot(QApplication& app, QTranslator& translator);
+// Takes later starts' messages on instance. A failure is told to the user: when something else
+// answers on the socket the player does not start (returns 1, the exit status); otherwise it
+// goes on without links (returns -1).
+int Listen(Instance& instance);
+// A handed link fills the add page, a start without one brings the window to the front.
+void Wire(Instance& instance, Win& win);
 // The complete run.
 int Run(int argc, char** argv);
 

@@ -51,6 +51,12 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
   code->setLayoutDirection(Qt::LeftToRight);
   code->setPlaceholderText("ABCD-1234");
   body->addWidget(code);
+  note =
+      new QLabel(tr("A course link filled in this code. Check it and press Add Course to "
+                    "add its course."));
+  note->setWordWrap(true);
+  note->hide();
+  body->addWidget(note);
 
   auto* folder = new QLabel(tr("Save the course's files in"));
   folder->setObjectName("sect");
@@ -91,6 +97,11 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
   connect(code, &QLineEdit::returnPressed, this, &SAdd::Add);
   connect(change, &QPushButton::clicked, this, &SAdd::Change);
   connect(enrol, &Enrol::Done, this, &SAdd::Done);
+  // Made before the side panel's own connection, so that its way home finds nothing waiting.
+  connect(back, &QPushButton::clicked, this, [this] {
+    waiting = false;
+    note->hide();
+  });
   Welcome(false);
 }
 
@@ -109,16 +120,25 @@ void SAdd::Welcome(bool on) {
 
 void SAdd::Link(const QString& text) {
   if (text.isEmpty()) {
+    note->hide();
     status->setText(tr("This course link holds no code the player can use."));
     status->show();
     return;
   }
+  // While a request is under way its code stays as it was sent.
+  if (enrol->Busy()) return;
   code->setText(text);
-  Add();
+  status->hide();
+  note->show();
+  waiting = true;
+  // Return adds, as from the keyboard after typing the code.
+  if (code->isVisible()) code->setFocus();
 }
 
 void SAdd::Add() {
   if (enrol->Busy()) return;
+  waiting = false;
+  note->hide();
   status->hide();
   add->setEnabled(false);
   code->setEnabled(false);

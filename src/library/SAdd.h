@@ -24,15 +24,20 @@ public:
 
   // As the welcome page: no way back, the head's ways to the settings and the download list.
   void Welcome(bool on);
-  // A course link, handed over like a typed code: the code is filled in and sent.
+  // A course link's code fills the code field and waits for the learner: a link may come from
+  // any web page or local program, so nothing is sent before Add Course is pressed.
   void Link(const QString& code);
   void Add();
+  // A link's code is waiting for the learner (until Add Course or the way back is pressed).
+  bool Waiting() const { return waiting; }
 
   QLineEdit* code;
   QLabel* where;
   QPushButton* change;
   QPushButton* add;
   QLabel* status;
+  // Says that a link filled the code in and that pressing Add Course adds its course.
+  QLabel* note;
   QLabel* intro;
   BButton* download;
   BButton* setting;
@@ -44,6 +49,7 @@ signals:
   void Added();
 
 private:
+  bool waiting = false;
   void Done(const QString& error);
   void Change();
 };

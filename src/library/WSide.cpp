@@ -69,8 +69,10 @@ void WSide::Home() {
   courses->hide();
   courses->CloseSearch();
   courses->Fill(Window());
-  if (add && !courses->count) {
-    add->Welcome(true);
+  // A link's code that came while a course was open is waiting on the add page.
+  if (add && (!courses->count || add->Waiting())) {
+    courses->hide();
+    add->Welcome(!courses->count);
     add->show();
   }
 }

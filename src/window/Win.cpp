@@ -406,10 +406,14 @@ void Win::Upload(int kind, const QByteArray& body, bool storeOnly) {
     uploads->Queue(Uploads::Record(kind, lid, cid, body), storeOnly);
 }
 
-void Win::Link(const QString& code) {
+void Win::Front() {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
+}
+
+void Win::Link(const QString& code) {
+  Front();
   if (!course && !unsupported) side->Adding();
   side->add->Link(code);
 }

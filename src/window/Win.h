@@ -107,8 +107,11 @@ public:
   // the stored row of that id, whose record is body.
   void Upload(int kind, const QByteArray& body, bool storeOnly);
   // A course link's code from the command line or a later start: the window comes to the front
-  // and the course is added (src/library/SAdd.h); an open course stays on screen meanwhile.
+  // and the add page shows the code, to be added when the learner presses Add Course
+  // (src/library/SAdd.h); an open course stays on screen, and the add page comes when it closes.
   void Link(const QString& code);
+  // Brings the window to the front: a later start without a link.
+  void Front();
   // Asks the service once for its versions (src/service/UpdateCheck.h).
   void CheckUpdate();
   // The notice of an update check's answer: code 1 a newer version, 550 this one no longer

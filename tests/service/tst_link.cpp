@@ -1,6 +1,7 @@
 // Course links and the first run: what a link carries, a later start handing its link to the
 // running player (a real second process), the welcome page of an empty library, and a link's
-// course arriving in the list.
+// code waiting on the add page until the learner presses Add Course, whose course then arrives
+// in the list.
 #include "support/Need.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
@@ -38,6 +39,14 @@ namespace {
 
 const QByteArray kLid = QByteArray::fromHex("f1f2f3f4f5f6f7f8f9fafbfc");
 const QByteArray kCid = QByteArray::fromHex("d00000000000000000000001");
+
+// The enrolment requests the stand-in has seen: kind 20, then 0x02 and the code.
+int Enrolments(const Stand& stand) {
+  int n = 0;
+  for (const svc::Request& r : stand.Requests("POST", "/"))
+    n += r.body.startsWith(QByteArray("\x14\x02", 2));
+  return n;
+}
 
 }  // namespace
 
@@ -109,8 +118,18 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(add->status->isVisible(), 20000);
     QVERIFY(add->status->text().contains("does not know this code"));
 
+    // A link fills the code in and waits for the learner's Add Course.
+    const int asked = Enrolments(stand);
     win.Link(CourseLink::Code("orvane:GEO-42"));
+    QVERIFY(add->isVisible());
+    QCOMPARE(add->code->text(), QString("GEO-42"));
+    QVERIFY(add->note->isVisible() && !add->status->isVisible());
+    QTest::qWait(500);
+    QCOMPARE(Enrolments(stand), asked);
+    add->add->click();
+    QVERIFY(!add->note->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(win.side->courses->isVisible(), 20000);
+    QCOMPARE(Enrolments(stand), asked + 1);
     QVERIFY(!add->isVisible());
     QList<WCourse*> rows = win.side->courses->findChildren<WCourse*>();
     QTRY_COMPARE(rows.size(), 1);
@@ -136,7 +155,15 @@ private slots:
     QCOMPARE(sync.mid(2, 24), kLid + kCid);
     QCOMPARE(sync.mid(26), QByteArray(8, 0));
     QTRY_VERIFY_WITH_TIMEOUT(win.side->course->isVisible(), 20000);
+    // A link while a course is open leaves it on screen; its code waits on the add page, which
+    // comes when the course closes, and its way back leads to the list.
+    win.Link(CourseLink::Code("orvane:GEO-42"));
+    QVERIFY(win.side->course->isVisible() && !add->isVisible());
     win.side->course->back->click();
+    QVERIFY(add->isVisible() && add->note->isVisible());
+    QCOMPARE(add->code->text(), QString("GEO-42"));
+    add->back->click();
+    QVERIFY(win.side->courses->isVisible() && !add->isVisible());
     QSqlQuery("DELETE FROM courses").exec();
     QSqlQuery("DELETE FROM licenses").exec();
   }
@@ -162,9 +189,10 @@ private slots:
     Main::Translate(translator);
   }
 
-  // The player started with a link on its command line adds the course. It runs with the
-  // stand-in's CA in the system's certificate folder of a private mount namespace (how the demo
-  // trusts it), in a library of its own whose language is chosen already.
+  // The player started with a link on its command line shows its code and sends nothing: no
+  // course is added before the learner presses Add Course. It runs with the stand-in's CA in
+  // the system's certificate folder of a private mount namespace (how the demo trusts it), in a
+  // library of its own whose language is chosen already.
   void commandLine() {
     QTemporaryDir dir;
     const QString trust = dir.filePath("trust");
@@ -217,18 +245,31 @@ private slots:
       QSqlDatabase::removeDatabase("child");
       return n;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(added(), 1, 30000);
-    QVERIFY(QFileInfo(QDir(videos).filePath("Geometry")).isDir());
+    const int asked = Enrolments(stand);
+    // Its socket answers once its window is up and the link is on its add page.
+    Instance running(Instance::Name(data));
+    QTRY_COMPARE_WITH_TIMEOUT(running.Hand(QString(), 500), Instance::Handed::Taken, 30000);
+    QTest::qWait(1000);
+    QCOMPARE(Enrolments(stand), asked);
+    QCOMPARE(added(), 0);
+    QVERIFY(!QFileInfo::exists(QDir(videos).filePath("Geometry")));
     player.terminate();
     QVERIFY(player.waitForFinished(10000));
   }
 
   // A later start with a link hands it to the running player and ends with success, without a
-  // window of its own.
+  // window of its own. The running player shows the code on its add page and sends nothing
+  // until the learner presses Add Course; then the course is added.
   void secondStart() {
     Instance first(Instance::Name(Paths::Data()));
     QVERIFY(first.Listen());
     QSignalSpy links(&first, &Instance::Link);
+    Win win;
+    win.resize(1000, 600);
+    win.show();
+    Main::Wire(first, win);
+    SAdd* add = win.side->add;
+    const int asked = Enrolments(stand);
     QProcess second;
     second.start(ORVANE_PROGRAM, {"orvane:GEO-42"});
     QVERIFY(second.waitForStarted());
@@ -238,13 +279,25 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+
+    QVERIFY(add->isVisible());
+    QCOMPARE(add->code->text(), QString("GEO-42"));
+    QTest::qWait(1000);
+    QCOMPARE(Enrolments(stand), asked);
+    QCOMPARE(win.side->courses->count, 0);
+    add->add->click();
+    QTRY_COMPARE_WITH_TIMEOUT(win.side->courses->count, 1, 20000);
+    QCOMPARE(Enrolments(stand), asked + 1);
+    QSqlQuery("DELETE FROM courses").exec();
+    QSqlQuery("DELETE FROM licenses").exec();
   }
 
   // A socket left by a player that died (its file is still there, nobody listens) is taken
   // over, not refused.
   void staleSocket() {
     const QString name = Instance::Name(Paths::Data() + "/stale");
-    const QByteArray path = QDir(QDir::tempPath()).filePath(name).toLocal8Bit();
+    QVERIFY(QDir().mkpath(QFileInfo(name).absolutePath()));
+    const QByteArray path = QFile::encodeName(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -254,7 +307,7 @@ private slots:
     QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(path)));
 
     Instance next(name);
-    QVERIFY(!next.Hand("orvane:GEO-42", 500));
+    QCOMPARE(next.Hand("orvane:GEO-42", 500), Instance::Handed::Nobody);
     QVERIFY(next.Listen());
   }
 };
