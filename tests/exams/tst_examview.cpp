@@ -481,11 +481,15 @@ private slots:
   }
 
   // A content after an unpassed prerequisite shows code 5; Go to Exam opens the exam, whose
-  // pass is stored and unlocks the content at once.
+  // pass is stored and unlocks the content at once. The course view shows the lock, with the
+  // exam's name in its tip, until the pass, and the exam's check from then on.
   void lock() {
     WExam* exam = Load(Items(Rules(67, 0, 0, true, false)));
     WContent* text = Row(kText);
     QCOMPARE(text->preq, exam);
+    QVERIFY(text->lock && !text->lock->isHidden());
+    QVERIFY2(text->lock->toolTip().contains(exam->title), qPrintable(text->lock->toolTip()));
+    QVERIFY(exam->done->isHidden());
     win->Start(text);
     MError* error = win->main->error;
     QVERIFY(error->isVisible());
@@ -501,6 +505,8 @@ private slots:
     End();
     QVERIFY(exam->passed);
     QCOMPARE(Progress().value("exams").toArray(), QJsonArray{kExam});
+    QVERIFY(text->lock->isHidden());
+    QVERIFY(!exam->done->isHidden());
     win->Start(text);
     QVERIFY(error->isHidden());
     QCOMPARE(win->content, text);
