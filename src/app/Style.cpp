@@ -52,7 +52,9 @@ QTextBrowser QScrollBar::handle { background: #369ecc; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
-QTextBrowser { background: white; color: black; border: none; padding-top: 10px; }
+/* The text view fills the player area: its text starts below the head bar (70 px) and its
+   window buttons, which lie over the view's top. */
+QTextBrowser { background: white; color: black; border: none; padding-top: 70px; }
 
 QSlider { height: 12px; }
 QSlider::groove:horizontal { height: 2px; background: #777; }

@@ -2,6 +2,7 @@
 // progress ring.
 #include "support/Markup.h"
 #include "support/TestEnv.h"
+#include "previews/WPreview.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
 #include "window/WSlider.h"
@@ -13,6 +14,7 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <limits>
 
 class TstWidgets : public QObject {
@@ -28,6 +30,13 @@ class TstWidgets : public QObject {
     QVector<QRgb> upper;
     for (int x = 0; x < img.width(); ++x) upper << img.pixel(x, s.height() / 2 - 1);
     return row == upper ? row : QVector<QRgb>();
+  }
+
+  static void Fill(QWidget& w, const QColor& c) {
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, c);
+    w.setPalette(pal);
+    w.setAutoFillBackground(true);
   }
 
 private slots:
@@ -197,6 +206,24 @@ private slots:
       }
     QVERIFY(accent > 50);
     QCOMPARE(white > 10, text);
+  }
+
+  // The seek preview hides what lies under it (the foot bar's title): its background is the
+  // same over white and over black.
+  void previewIsOpaque() {
+    QList<QRgb> seen;
+    for (const char* under : {"white", "black"}) {
+      QWidget area;
+      Fill(area, QColor(under));
+      area.resize(400, 300);
+      auto* preview = new WPreview(&area);
+      preview->Texts("1:00", "Chapter");
+      preview->Place(QPoint(200, 250));
+      const QImage shot = area.grab().toImage();
+      const QRect r = preview->geometry();
+      seen << shot.pixel(r.center().x(), r.top() + 2);
+    }
+    QCOMPARE(QColor(seen[0]), QColor(seen[1]));
   }
 };
 
