@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -206,6 +207,29 @@ private slots:
       }
     QVERIFY(accent > 50);
     QCOMPARE(white > 10, text);
+  }
+
+  // On the side panel a typed text is plainly brighter than the placeholder, so that a filled
+  // field (the enrolment code's) does not look empty.
+  void typedIsNotPlaceholder() {
+    QWidget panel;
+    Fill(panel, QColor("#414141"));
+    panel.resize(240, 50);
+    auto* field = new QLineEdit(&panel);
+    field->setGeometry(10, 10, 220, 30);
+    field->setPlaceholderText("ABCD-1234");
+    const auto brightest = [&] {
+      const QImage shot = panel.grab().toImage();
+      int most = 0;
+      for (int y = 12; y < 38; ++y)
+        for (int x = 12; x < 228; ++x) most = std::max(most, qGray(shot.pixel(x, y)));
+      return most;
+    };
+    const int placeholder = brightest();
+    field->setText("ABCD-1234");
+    const int typed = brightest();
+    QVERIFY2(typed >= 220 && typed - placeholder >= 50,
+             qPrintable(QString("typed %1, placeholder %2").arg(typed).arg(placeholder)));
   }
 
   // The seek preview hides what lies under it (the foot bar's title): its background is the
