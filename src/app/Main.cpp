@@ -54,6 +54,7 @@ void Frame(QApplication& app) {
   QPalette pal = QApplication::palette();
   pal.setBrush(QPalette::Disabled, QPalette::Light, QBrush(Qt::transparent, Qt::SolidPattern));
   QApplication::setPalette(pal);
+  QApplication::setPalette(Style::Field(pal), "QLineEdit");
   app.setStyleSheet(Style::Sheet());
 }
 
@@ -79,6 +80,12 @@ int DbFailure() {
   return 1;
 }
 
+QString Endonym(const QString& language) {
+  // Before any catalogue is chosen, so not translated: each name is the same in every language.
+  if (language == QLatin1String("Farsi")) return QStringLiteral("فارسی");
+  return language;
+}
+
 QString AskLanguage(const QString& list, const QString& preferred) {
   QStringList langs = list.split('&');
   if (langs.size() == 1) return langs.first();
@@ -88,15 +95,18 @@ QString AskLanguage(const QString& list, const QString& preferred) {
   d.head->show();
   auto* view = new QListWidget(&d);
   d.Body(view);
-  view->addItems(langs);
+  for (const QString& lang : langs) {
+    auto* item = new QListWidgetItem(Endonym(lang), view);
+    item->setData(Qt::UserRole, lang);
+  }
   QString want =
       preferred.isEmpty() ? QLocale::languageToString(QLocale::system().language()) : preferred;
   for (int i = 0; i < view->count(); ++i)
-    if (view->item(i)->text() == want) view->setCurrentRow(i);
+    if (view->item(i)->data(Qt::UserRole).toString() == want) view->setCurrentRow(i);
   if (!view->currentItem()) view->setCurrentRow(1);
   d.Button("Select", [&d] { d.setResult(QDialog::Accepted); });
   d.exec();
-  return view->currentItem() ? view->currentItem()->text() : langs.value(1);
+  return view->currentItem() ? view->currentItem()->data(Qt::UserRole).toString() : langs.value(1);
 }
 
 void Translate(QTranslator& translator) {

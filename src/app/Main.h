@@ -37,8 +37,11 @@ void Frame(QApplication& app);
 bool OpenDb();
 // The untranslated "DbErr." dialog; returns the process's exit status (1).
 int DbFailure();
+// A language of kLanguages as its own speakers write its name ("فارسی" for Farsi); another
+// name as it is.
+QString Endonym(const QString& language);
 // The first-run language choice over list ("English&Farsi"): a single entry is taken as it is,
-// otherwise the user picks one; returns the language.
+// otherwise the user picks one, each shown by its endonym; returns the language.
 QString AskLanguage(const QString& list, const QString& preferred);
 // Sets `domain`, installs the catalogue and the direction flag for CONFS->plang.
 void Translate(QTranslator& translator);

@@ -24,13 +24,15 @@ QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: #369
 
 QGroupBox { border: none; padding: 0; margin: 0; }
 
+/* No "color" for the fields: it would colour their placeholders too (Style::Field). */
 QLineEdit, QTextEdit, QTimeEdit {
-  font-family: kvfont; font-size: 14px; background: transparent; color: #999;
+  font-family: kvfont; font-size: 14px; background: transparent;
   border: 1px solid #777; border-radius: 3px;
 }
+QTextEdit, QTimeEdit { color: #999; }
 QLineEdit:focus, QTextEdit:focus, QTimeEdit:focus { border: 1px solid #369ecc; }
 QLineEdit#search {
-  border: none; border-bottom: 1px solid white; border-radius: 0; color: white; padding-bottom: 5px;
+  border: none; border-bottom: 1px solid white; border-radius: 0; padding-bottom: 5px;
 }
 QLineEdit#search:focus { border: none; border-bottom: 1px solid white; }
 
@@ -52,7 +54,9 @@ QTextBrowser QScrollBar::handle { background: #369ecc; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
-QTextBrowser { background: white; color: black; border: none; padding-top: 10px; }
+/* The text view fills the player area: its text starts below the head bar (70 px) and its
+   window buttons, which lie over the view's top. */
+QTextBrowser { background: white; color: black; border: none; padding-top: 70px; }
 
 QSlider { height: 12px; }
 QSlider::groove:horizontal { height: 2px; background: #777; }
@@ -129,6 +133,16 @@ BLoad:focus { border: 2px solid #369ecc; }
 #keys #what { color: #DDD; }
 #keys #sect { font-size: 14px; margin-top: 8px; }
 )QSS");
+}
+
+QPalette Field(QPalette pal) {
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::Text, Qt::white);
+    pal.setColor(group, QPalette::PlaceholderText, QColor(0x77, 0x77, 0x77));
+  }
+  pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x99, 0x99, 0x99));
+  pal.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0x66, 0x66, 0x66));
+  return pal;
 }
 
 }  // namespace Style

@@ -151,7 +151,9 @@ void MExam::Build(WExam* e) {
   content = new QWidget;
   content->setStyleSheet(kStyle);
   auto* lay = new QVBoxLayout(content);
-  lay->setContentsMargins(20, 20, 20, 20);
+  // Below the last line, room for the clock and the player's side button, which float over the
+  // view's bottom 48 pixels: scrolled to the end, End Exam and the result line stand clear.
+  lay->setContentsMargins(20, 20, 20, 20 + 48);
   lay->setSpacing(5);
 
   head = new QWidget;

@@ -125,6 +125,12 @@ void SCourse::Search(const QString& text) {
     if (auto* s = qobject_cast<WSearch*>(o)) s->Search(text);
 }
 
+void SCourse::Marks() {
+  // Rows made later read the state when they are made.
+  for (QWidget* w : made)
+    if (auto* c = qobject_cast<WContent*>(w)) c->Marks();
+}
+
 WMedia* SCourse::Neighbour(const WMedia* now, int step) {
   const int at = made.indexOf(const_cast<WMedia*>(now));
   if (at < 0) return nullptr;

@@ -38,6 +38,8 @@ public:
   // The shown media step places after now in course order (step -1: before it) that is
   // enabled, its row made if need be; null when there is none.
   WMedia* Neighbour(const WMedia* now, int step);
+  // The rows made so far show their locks and checks as they are now (after an exam's end).
+  void Marks();
 
   SDownloads* downloads;
   // Where rows read their watched figures and learn of new ones; none: no figures.

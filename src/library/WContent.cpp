@@ -4,6 +4,7 @@
 #include "library/Elide.h"
 #include "library/Format.h"
 #include "library/Link.h"
+#include "library/WExam.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
 #include "window/Icon.h"
@@ -22,6 +23,7 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
     : type(type),
       time(Format::Seconds(item)),
       id(Format::Id(item.value("_id").toString())),
+      title(item.value("name").toString()),
       preq(preq),
       segment(segment) {
   const QString name = item.value("name").toString();
@@ -48,6 +50,15 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
     length->setObjectName("time");
     length->setContentsMargins(4, 3, 4, 0);
     top->addWidget(length);
+  }
+  if (preq) {
+    lock = new QLabel;
+    lock->setObjectName("lock");
+    lock->setPixmap(Icon::Icons.value("lock"));
+    lock->setContentsMargins(4, 2, 4, 0);
+    lock->setToolTip(Tip(tr("Opens once the exam %1 is passed.").arg(preq->title)));
+    top->addWidget(lock);
+    lock->setVisible(!preq->passed);
   }
   auto* icon = new QLabel;
   icon->setPixmap(Icon::Icons.value(item.value("type").toString()));
@@ -84,6 +95,10 @@ void WContent::Mark(bool on) {
     segment->body->show();
     head->Expand(true);
   }
+}
+
+void WContent::Marks() {
+  if (lock) lock->setVisible(!preq->passed);
 }
 
 bool WContent::Search(const QString& text) {

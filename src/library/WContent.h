@@ -25,6 +25,9 @@ public:
 
   // Highlights the row as the content being played (and holds its segment open), or not.
   void Mark(bool on);
+  // Shows what the row's state is now: a lock while its prerequisite exam is not passed (the
+  // exam's name in its tool tip), and for an exam a check once it is passed.
+  virtual void Marks();
   bool Search(const QString& text) override;
 
   // Lower case, for searching.
@@ -34,9 +37,13 @@ public:
   // Shown duration in seconds; 0 shows none.
   int time;
   QByteArray id;
+  // The name as the item list gives it.
+  QString title;
   WExam* preq;
   WSegment* segment;
   QLabel* desc = nullptr;
+  // Shown while the prerequisite exam is not passed; none without one.
+  QLabel* lock = nullptr;
   // The row's menu at a global point, for the menu key; none when empty.
   std::function<void(const QPoint&)> menu;
   // The first line: name, a stretch, time and type icon.

@@ -1,6 +1,10 @@
 #include "WExam.h"
 
 #include "library/Format.h"
+#include "window/Icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 WExam::WExam(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
              const QJsonObject& progress)
@@ -14,4 +18,16 @@ WExam::WExam(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
   minutes = exam.value("time").toInt();
   wait = exam.value("wait").toInt();
   count = questions.size();
+  // Where a media row shows its check: before the time and the type icon.
+  done = new QLabel;
+  done->setObjectName("done");
+  done->setPixmap(Icon::Icons.value("done"));
+  done->setContentsMargins(4, 2, 0, 0);
+  top->insertWidget(2, done);
+  done->setVisible(passed);
+}
+
+void WExam::Marks() {
+  WContent::Marks();
+  done->setVisible(passed);
 }

@@ -13,6 +13,8 @@ public:
   WExam(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
         const QJsonObject& progress);
 
+  void Marks() override;
+
   bool passed;
   // Later contents, up to and including the next such exam, wait until this one is passed.
   bool prerequisite;
@@ -24,4 +26,6 @@ public:
   int wait;
   int count;
   QJsonArray questions;
+  // The check of a passed exam.
+  QLabel* done;
 };

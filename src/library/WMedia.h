@@ -26,7 +26,7 @@ public:
   bool Low() const;
   QString File() const;
   // Shows the watched share and, from the mark on, the check as stored; again whenever a
-  // playback of this media stops.
+  // playback of this media stops or reaches its end.
   void Figure();
 
   bool audio;

@@ -62,7 +62,7 @@ void WSegHead::Watch(Seen* seen) {
 
 void WSegHead::Count() {
   const Watched::Count c = Watched::Tally(Seen::Stored(segment->media));
-  count->setText(tr("%1 of %2").arg(c.done).arg(c.total));
+  count->setText(tr("%1 of %2 watched").arg(c.done).arg(c.total));
   count->setVisible(c.total > 0);
 }
 

@@ -16,8 +16,9 @@ public:
 
   // Points the arrow down when expanded, up when collapsed.
   void Expand(bool expanded);
-  // Shows how many of the segment's media are watched ("3 of 7"), now and whenever a playback
-  // of one of them stops; nothing for a segment without media.
+  // Shows how many of the segment's media are watched ("3 of 7 watched": its exams and texts
+  // are not counted), now and whenever a playback of one of them stops or ends; nothing for a
+  // segment without media.
   void Watch(Seen* seen);
   void Count();
   // Opens or closes the segment's body, unless it is held open.

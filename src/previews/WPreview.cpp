@@ -12,7 +12,8 @@
 WPreview::WPreview(QWidget* parent) : QFrame(parent) {
   setObjectName("preview");
   setStyleSheet(
-      "#preview {background: rgba(0, 0, 0, 0.85); border: 1px solid #555; border-radius: 3px;}"
+      // Opaque: the foot bar's title under it must not show through.
+      "#preview {background: #111; border: 1px solid #555; border-radius: 3px;}"
       "QLabel {color: #FFF; background: transparent;}");
   // The pointer stays the seek bar's: the preview never takes a hover or a click from it.
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -40,7 +40,8 @@ public:
   // Call before its row of "courses" goes: the media are read from it.
   static void Forget(const QByteArray& lid, const QByteArray& cid);
 
-  // A playback of media mid in course lid, cid has stopped and its ranges are stored.
+  // A playback of media mid in course lid, cid has stopped, or reached the media's end, and its
+  // ranges are stored.
   void Stopped(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid);
 
 signals:

@@ -10,4 +10,8 @@ int Till(int from, int stored) {
   return stored > from && stored <= 24 ? stored : from + 1;
 }
 
+QString Text(int hour) {
+  return QStringLiteral("%1:00").arg(hour, 2, 10, QChar('0'));
+}
+
 }  // namespace NightHours

@@ -58,7 +58,7 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
 
   Section(tr("Night Download"));
   QStringList hours{tr("Off")};
-  for (int h = 0; h < 24; ++h) hours << QString::number(h);
+  for (int h = 0; h < 24; ++h) hours << NightHours::Text(h);
   from = Combo(hours);
   form->addRow(tr("From"), from);
   till = Combo({tr("Off")});
@@ -76,6 +76,7 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   Buffer(CONFS->pcache);
   pcache = new WSlider(1, 99, CONFS->pcache);
   pcache->setLayoutDirection(Qt::LeftToRight);
+  pcache->knob = true;
   form->addRow(buffer, pcache);
   vlow = Check(tr("Download Low Complexity File"), CONFS->vlow);
   Note(tr("Next Playback."));
@@ -109,8 +110,11 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   sample = Combo(kSamples);
   sample->setCurrentIndex(qMax(0, sample->findText(CONFS->asample)));
   form->addRow(tr("Sample Type"), sample);
-  rate = Combo(kRates);
-  rate->setCurrentIndex(CONFS->arate ? qMax(0, rate->findText(QString::number(CONFS->arate))) : 0);
+  // Each rate with its unit; the number itself is the item's data (0: "Auto").
+  rate = Combo({kRates.first()});
+  rate->setItemData(0, 0);
+  for (const QString& hz : kRates.mid(1)) rate->addItem(tr("%1 Hz").arg(hz), hz.toInt());
+  rate->setCurrentIndex(CONFS->arate ? qMax(0, rate->findData(CONFS->arate)) : 0);
   form->addRow(tr("Sample Rate"), rate);
   amono = Check(tr("Mono Audio"), CONFS->amono != 0);
   aamp = Check(tr("Amplify Audio"), CONFS->aamp != 0);
@@ -174,8 +178,8 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
     CONFS->asample = text;
     CONFS->Update("asample", text);
   });
-  connect(rate, &QComboBox::currentTextChanged, this, [](const QString& text) {
-    CONFS->arate = text.toInt();  // "Auto" is 0
+  connect(rate, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    CONFS->arate = rate->itemData(index).toInt();
     CONFS->Update("arate", CONFS->arate);
   });
   connect(reset, &QPushButton::clicked, this, [this] {
@@ -222,7 +226,7 @@ void SSettings::Night(int hour, bool initial) {
   if (hour == -1) return downloads->Set(-1, CONFS->dltill);
   const QSignalBlocker block(till);
   till->clear();
-  for (int h = hour + 1; h <= 24; ++h) till->addItem(QString::number(h));
+  for (int h = hour + 1; h <= 24; ++h) till->addItem(NightHours::Text(h));
   const int end = NightHours::Till(hour, CONFS->dltill);
   if (!initial || end != CONFS->dltill) CONFS->DlTill(end);
   till->setCurrentIndex(end - hour - 1);

@@ -12,7 +12,7 @@ static QPixmap Load(const QString& name, int size) {
 }
 
 void Fill() {
-  for (const char* name : {"vid", "aud", "exm", "txt", "dls", "done"}) Icons[name] = Load(name, 13);
+  for (const char* name : {"vid", "aud", "exm", "txt", "dls", "done", "lock"}) Icons[name] = Load(name, 13);
   const QTransform turn = QTransform().rotate(180);
   Icons["uw"] = Load("arrow", 15);
   Icons["dw"] = Icons["uw"].transformed(turn, Qt::FastTransformation);

@@ -16,7 +16,8 @@ const QVector<Key>& Table() {
       {{Qt::Key_Down}, Softer, Player, QT_TRANSLATE_NOOP("Keys", "Volume down")},
       {{Qt::Key_BracketLeft}, Slower, Player, QT_TRANSLATE_NOOP("Keys", "Slower")},
       {{Qt::Key_BracketRight}, Faster, Player, QT_TRANSLATE_NOOP("Keys", "Faster")},
-      {{Qt::Key_Return, Qt::Key_Enter}, FullTog, Player, QT_TRANSLATE_NOOP("Keys", "Full screen on or off")},
+      // U+0628 is on the F key of a Farsi keyboard.
+      {{Qt::Key_F, 0x0628, Qt::Key_Return, Qt::Key_Enter}, FullTog, Player, QT_TRANSLATE_NOOP("Keys", "Full screen on or off")},
       {{Qt::Key_Escape}, FullOff, Player, QT_TRANSLATE_NOOP("Keys", "Leave full screen")},
       // U+061F is the question mark of a Farsi keyboard.
       {{Qt::Key_Question, 0x061F, Qt::Key_F1}, Sheet, Window, QT_TRANSLATE_NOOP("Keys", "These keyboard shortcuts")},

@@ -36,11 +36,14 @@ MKeys::MKeys(QWidget* parent) : WDialog(parent) {
       line->setSpacing(4);
       for (const int key : k.keys) {
         const QString name = Keys::Name(key);
-        auto* cap = new QLabel(name);
+        // A key's name reads the way its own letters go: in a right-to-left sheet "[" would
+        // otherwise be drawn mirrored, as the "]" key. The isolate (LRI ... PDI, or FSI for a
+        // name in right-to-left letters) holds whatever direction the label paints in.
+        const QChar open(name.isRightToLeft() ? 0x2068 : 0x2066);
+        auto* cap = new QLabel(open + name + QChar(0x2069));
         cap->setObjectName("cap");
         cap->setTextFormat(Qt::PlainText);
-        // A key's name reads the way its own letters go: in a right-to-left sheet "[" would
-        // otherwise be drawn mirrored, as the "]" key.
+        cap->setAccessibleName(name);
         cap->setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         line->addWidget(cap);
       }

@@ -120,9 +120,10 @@ void WSlider::paintEvent(QPaintEvent*) {
 
   opt.subControls = QStyle::SC_SliderHandle;
   opt.activeSubControls = QStyle::SC_SliderHandle;
-  if (hasFocus()) {
-    // Where the keys are: a dot at the handle's place, painted here because the style sheet's
-    // handle rules change the handle's size, and with it what a press at a column seeks to.
+  if (knob || hasFocus()) {
+    // Where the keys are (or the handle, for a knob): a dot at the handle's place, painted here
+    // because the style sheet's handle rules change the handle's size, and with it what a
+    // press at a column seeks to. The white ring is the focus's.
     const QRect handle =
         style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
     const double r = 4.5;
@@ -130,7 +131,7 @@ void WSlider::paintEvent(QPaintEvent*) {
         std::clamp(handle.x() + handle.width() / 2.0, r + 1, std::max(r + 1, w - r - 1));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(Qt::white), 1.5));
+    p.setPen(hasFocus() ? QPen(QColor(Qt::white), 1.5) : QPen(Qt::NoPen));
     p.setBrush(played);
     p.drawEllipse(QPointF(x, y + 1), r, r);
     p.restore();

@@ -20,6 +20,9 @@ public:
   QColor track{"#555"};
   QColor playable{"#CCC"};
   QColor played{"#369ecc"};
+  // A handle always shown, not only under the pointer or with the keys: for a slider that
+  // sets a value (the settings panel's buffer) rather than following a playback.
+  bool knob = false;
   // Share of the length that may be used: the seek bar follows the download with it.
   double fraction = 1.0;
   // What assistive technology is told: the value as value * unit + base (seconds, percent, a

@@ -167,6 +167,8 @@ Win::Win() {
   connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });
   // An update notice that came during the attempt.
   connect(view, &MExam::Ended, this, [this] { Notice(std::exchange(notice, 0)); });
+  // A pass checks the exam's row and lifts the locks of the contents that waited for it.
+  connect(view, &MExam::Ended, side->course, &SCourse::Marks);
 
   // Every request to the service goes through here: the system's proxy settings apply, a
   // stalled transfer ends after a minute, and server certificates are verified (Qt's default,

@@ -119,10 +119,11 @@ public:
   void Notice(int code);
   // The housekeeping tick's share of the playback: saves the playing media when it is due.
   void Tick();
-  // Saves the playing media in one transaction: its resume position, its ranges so far in the
-  // playback's one upload row (made when there first are some; deleted when there are none),
-  // which is not posted here, and the same ranges merged into the media's kept ones (Seen).
-  // Returns that row's record (empty: no ranges yet).
+  // Saves the playing media in one transaction: its resume position (only once the playback
+  // has reported a second of its own), its ranges so far in the playback's one upload row
+  // (made when there first are some; deleted when there are none), which is not posted here,
+  // and the same ranges merged into the media's kept ones (Seen). Returns that row's record
+  // (empty: no ranges yet).
   QByteArray Save();
   // The watched ranges with the open one closed at second, when it is long enough to count.
   static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,

@@ -193,6 +193,12 @@ void Win::Playing(int s, bool afterSeek) {
   } else {
     if (player->running) player->Pause();
     SetPlaying(false);
+    // The end of the media: its ranges are kept now, so that its row's check and share and its
+    // segment's count show what was watched while it waits at its start.
+    if (s == -2 && !decoder->stop && content && content == media && check.heard) {
+      Save();
+      seen->Stopped(lid, cid, content->id);
+    }
   }
   SideShow();
 }
@@ -312,11 +318,15 @@ QByteArray Win::Save() {
   // The position and the ranges of one moment, whenever the process ends.
   QSqlDatabase db = QSqlDatabase::database();
   const bool tx = db.transaction();
-  QSqlQuery q;
-  q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
-  q.addBindValue(content->id);
-  q.addBindValue(second);
-  q.exec();
+  // Only a second this playback reached: one that never began (a failed start, a stop before
+  // its first report) is at 0 and keeps the position it started from.
+  if (check.heard) {
+    QSqlQuery q;
+    q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
+    q.addBindValue(content->id);
+    q.addBindValue(second);
+    q.exec();
+  }
   const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
   const QByteArray record = watched.isEmpty()
                                 ? QByteArray()

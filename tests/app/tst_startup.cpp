@@ -65,8 +65,10 @@ private slots:
     QFETCH(QString, chosen);
     int seenRow = -1;
     QString head, button;
+    QStringList names;
     OnDialog([&](WDialog* d) {
       seenRow = List(d)->currentRow();
+      for (int i = 0; i < List(d)->count(); ++i) names << List(d)->item(i)->text();
       head = d->head->isVisibleTo(d) ? d->head->text() : QString();
       button = Only(d) ? Only(d)->text() : QString();
       if (QString(QTest::currentDataTag()) == "dismissed, moved") List(d)->setCurrentRow(0);
@@ -77,6 +79,8 @@ private slots:
     });
     QCOMPARE(Main::AskLanguage("English&Farsi", preferred), chosen);
     QCOMPARE(seenRow, row);
+    // Each language in its own script.
+    QCOMPARE(names, QStringList({"English", "فارسی"}));
     QCOMPARE(head, QCoreApplication::applicationName() + " Language");
     QCOMPARE(button, QString("Select"));
   }

@@ -15,6 +15,7 @@
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
+#include "progress/Seen.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/MError.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -228,6 +230,54 @@ private slots:
     Reach(start + 1);
     win->Stop(false, false);
     QVERIFY(TestEnv::Resume(m->id) >= start + 1);
+  }
+
+  // A playback that never began (its file cannot be opened, or it is stopped before its first
+  // second) leaves the stored position as it was, also through the housekeeping tick.
+  void keepsResumeOfFailedStart_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("cannot open") << true;
+    QTest::newRow("stopped before its first second") << false;
+  }
+  void keepsResumeOfFailedStart() {
+    QFETCH(bool, damaged);
+    WMedia* m = damaged ? Damaged() : Media("long.kivo");
+    QVERIFY(m);
+    QSqlQuery q;
+    q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, 42)");
+    q.addBindValue(m->id);
+    QVERIFY(q.exec());
+    win->Start(m);
+    for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
+    if (damaged)
+      QTRY_VERIFY_WITH_TIMEOUT(win->main->error->isVisible(), 10000);
+    else
+      win->Stop(false, false);
+    QCOMPARE(TestEnv::Resume(m->id), 42);
+  }
+
+  // The media's end stores its ranges and tells the rows at once, as a stop does, so that its
+  // check, share and segment count need not wait for the next content.
+  void progressAtEnd_data() {
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("ends") << true;
+    QTest::newRow("stops") << false;
+  }
+  void progressAtEnd() {
+    QFETCH(bool, ends);
+    CONFS->pcont = false;
+    WMedia* m = Media("long.kivo");
+    Play(m);
+    QSignalSpy changed(win->seen, &Seen::Changed);
+    win->Playing(0, true);
+    for (int s = 1; s <= 59; ++s) win->Playing(s, false);
+    if (ends)
+      win->Playing(-2, false);
+    else
+      win->Stop(false, false);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][2].toByteArray(), m->id);
+    QCOMPARE(Seen::Load(m->id), (Watched::Ranges{{0, 12}}));
   }
 
   void ranges_data() {

@@ -15,6 +15,7 @@
 #include "library/WExam.h"
 #include "library/WSide.h"
 #include "settings/SSettings.h"
+#include "window/BButton.h"
 #include "window/MError.h"
 #include "window/MText.h"
 #include "window/WMain.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -496,11 +498,15 @@ private slots:
   }
 
   // A content after an unpassed prerequisite shows code 5; Go to Exam opens the exam, whose
-  // pass is stored and unlocks the content at once.
+  // pass is stored and unlocks the content at once. The course view shows the lock, with the
+  // exam's name in its tip, until the pass, and the exam's check from then on.
   void lock() {
     WExam* exam = Load(Items(Rules(67, 0, 0, true, false)));
     WContent* text = Row(kText);
     QCOMPARE(text->preq, exam);
+    QVERIFY(text->lock && !text->lock->isHidden());
+    QVERIFY2(text->lock->toolTip().contains(exam->title), qPrintable(text->lock->toolTip()));
+    QVERIFY(exam->done->isHidden());
     win->Start(text);
     MError* error = win->main->error;
     QVERIFY(error->isVisible());
@@ -516,6 +522,8 @@ private slots:
     End();
     QVERIFY(exam->passed);
     QCOMPARE(Progress().value("exams").toArray(), QJsonArray{kExam});
+    QVERIFY(text->lock->isHidden());
+    QVERIFY(!exam->done->isHidden());
     win->Start(text);
     QVERIFY(error->isHidden());
     QCOMPARE(win->content, text);
@@ -687,6 +695,36 @@ private slots:
     QVERIFY(View()->questions[0]->objectName().isEmpty());
     QCOMPARE(View()->questions[1]->objectName(), QString("question"));
     QVERIFY(View()->questions[0]->findChild<QLabel*>("answer"));
+  }
+
+  // The clock and the player's side button float over the view's bottom: scrolled to the end,
+  // neither covers End Exam during the attempt, nor the result line after it.
+  void clearOfOverlays_data() {
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("End Exam") << false;
+    QTest::newRow("result line") << true;
+  }
+  void clearOfOverlays() {
+    QFETCH(bool, ended);
+    Open(Load(Items(Rules(0, 1, 0, false, false), 20)));
+    Begun();
+    if (ended) {
+      Answer({0});
+      End();
+    }
+    QWidget* line = ended ? static_cast<QWidget*>(View()->result) : View()->end;
+    QVERIFY(line->isVisible());
+    QScrollBar* bar = View()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const auto at = [this](QWidget* w) { return QRect(w->mapTo(win->main, QPoint()), w->size()); };
+    QList<QWidget*> overlays{win->main->side};
+    if (!ended) overlays << View()->clock;
+    for (QWidget* o : overlays) {
+      QVERIFY(o->isVisible());
+      QVERIFY2(!at(line).intersects(at(o)), o->objectName().toLatin1());
+    }
   }
 
   // The exam's name comes from the service: shown as written, never as markup.

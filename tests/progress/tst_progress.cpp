@@ -206,8 +206,8 @@ private slots:
     QPointer<QWidget> body = win->side->course->content;
     QPointer<WMedia> first = Media(kM1), next = Media(kM2);
     WSegHead* basics = Head("Basics");
-    QCOMPARE(basics->count->text(), QString("0 of 2"));
-    QCOMPARE(Head("More")->count->text(), QString("0 of 1"));
+    QCOMPARE(basics->count->text(), QString("0 of 2 watched"));
+    QCOMPARE(Head("More")->count->text(), QString("0 of 1 watched"));
     QVERIFY(first->share->isHidden() && first->done->isHidden());
 
     // 20 s of a 20 s media: watched whole.
@@ -216,7 +216,7 @@ private slots:
     QVERIFY(first && body == win->side->course->content);
     QCOMPARE(first->share->share, 1.0);
     QVERIFY(!first->share->isHidden() && !first->done->isHidden());
-    QCOMPARE(basics->count->text(), QString("1 of 2"));
+    QCOMPARE(basics->count->text(), QString("1 of 2 watched"));
 
     // About half of the second: a bar, no check.
     const int at = PlayTo(next, 11);
@@ -225,8 +225,8 @@ private slots:
     QCOMPARE(Seen::Load(Id(kM2)), (Watched::Ranges{{0, Watched::Unit(at)}}));
     QCOMPARE(next->share->share, second / 4.0);
     QVERIFY(!next->share->isHidden() && next->done->isHidden());
-    QCOMPARE(basics->count->text(), QString("1 of 2"));
-    QCOMPARE(Head("More")->count->text(), QString("0 of 1"));
+    QCOMPARE(basics->count->text(), QString("1 of 2 watched"));
+    QCOMPARE(Head("More")->count->text(), QString("0 of 1 watched"));
 
     // The list's row, made before any of it, learnt it too.
     QVERIFY(listed);
@@ -257,7 +257,7 @@ private slots:
     QCOMPARE(Media(kM1)->share->share, 1.0);
     QVERIFY(!Media(kM1)->done->isHidden());
     QCOMPARE(Media(kM2)->share->share, second / 4.0);
-    QCOMPARE(Head("Basics")->count->text(), QString("1 of 2"));
+    QCOMPARE(Head("Basics")->count->text(), QString("1 of 2 watched"));
   }
 
   // Farsi: the texts translated, the page mirrored, and the bar filling from the right.
@@ -267,7 +267,7 @@ private slots:
     QCOMPARE(Row(kCid)->watched->text(), QString("%1٪ دیده شده").arg((4 + second) * 100 / 20));
     Shot(win->side, "list-fa");
     Open();
-    QCOMPARE(Head("Basics")->count->text(), QString("1 از 2"));
+    QCOMPARE(Head("Basics")->count->text(), QString("1 از 2 دیده شده"));
     WShare* bar = Media(kM2)->share;
     QCOMPARE(bar->layoutDirection(), Qt::RightToLeft);
     // Opened, as the user would, so that the row is laid out; then as the panel shows it.

@@ -41,6 +41,19 @@ private slots:
     QFETCH(int, stored);
     QTEST(NightHours::Till(from, stored), "till");
   }
+
+  void text_data() {
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("midnight, the start") << 0 << "00:00";
+    QTest::newRow("3") << 3 << "03:00";
+    QTest::newRow("23") << 23 << "23:00";
+    QTest::newRow("midnight, the end") << 24 << "24:00";
+  }
+  void text() {
+    QFETCH(int, hour);
+    QTEST(NightHours::Text(hour), "text");
+  }
 };
 
 QTEST_APPLESS_MAIN(TestNightHours)

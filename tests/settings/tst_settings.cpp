@@ -57,7 +57,7 @@ QStringList Items(QComboBox* box) {
 
 QStringList Hours(int first, int last) {
   QStringList hours;
-  for (int h = first; h <= last; ++h) hours << QString::number(h);
+  for (int h = first; h <= last; ++h) hours << QString("%1:00").arg(h, 2, 10, QChar('0'));
   return hours;
 }
 
@@ -215,10 +215,10 @@ private slots:
     QCOMPARE(page->language->currentText(), QString("English"));
     QVERIFY(!page->pcont->isChecked());
     QVERIFY(page->ppause->isChecked());
-    QCOMPARE(page->from->currentText(), QString("5"));
+    QCOMPARE(page->from->currentText(), QString("05:00"));
     QVERIFY(page->till->isEnabled());
     QCOMPARE(Items(page->till), Hours(6, 24));
-    QCOMPARE(page->till->currentText(), QString("8"));
+    QCOMPARE(page->till->currentText(), QString("08:00"));
     // 100 is stored and used; the slider ends at 99.
     QCOMPARE(page->buffer->text(), QString("Buffer 100MB"));
     QVERIFY(page->buffer->fontMetrics().horizontalAdvance(page->buffer->text()) <=
@@ -232,7 +232,7 @@ private slots:
     QCOMPARE(page->device->currentIndex(), 0);
     QCOMPARE(page->device->currentText(), QString("Default Output Device"));
     QCOMPARE(page->sample->currentText(), QString("Int16"));
-    QCOMPARE(page->rate->currentText(), QString("22050"));
+    QCOMPARE(page->rate->currentText(), QString("22050 Hz"));
     QVERIFY(page->amono->isChecked());
     QVERIFY(page->aamp->isChecked());
   }
@@ -296,8 +296,9 @@ private slots:
     QCOMPARE(Items(page->till), QStringList("Off"));
     QVERIFY(!page->till->isEnabled());
     QCOMPARE(Items(page->sample), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
-    QCOMPARE(Items(page->rate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050",
-                                             "16000", "12000", "11025", "8000"}));
+    QCOMPARE(Items(page->rate),
+             QStringList({"Auto", "48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz",
+                          "16000 Hz", "12000 Hz", "11025 Hz", "8000 Hz"}));
     QCOMPARE(page->device->itemText(0), QString("Default Output Device"));
     // A long device name does not widen the page.
     const int hint = page->device->sizeHint().width();
@@ -351,7 +352,7 @@ private slots:
       p->sample->setCurrentText("Auto");
     }) << "asample" << QByteArray("Auto");
     QTest::newRow("sample rate") << Rows{}
-                                 << Act([](SSettings* p) { p->rate->setCurrentText("11025"); })
+                                 << Act([](SSettings* p) { p->rate->setCurrentText("11025 Hz"); })
                                  << "arate" << QByteArray("11025");
     QTest::newRow("sample rate auto")
         << Rows{{"arate", "44100"}} << Act([](SSettings* p) { p->rate->setCurrentText("Auto"); })
@@ -389,14 +390,14 @@ private slots:
     QTest::addColumn<int>("listTill");
     QTest::newRow("off") << Rows{} << "Off" << QStringList("Off") << "Off" << QByteArray() << -1
                          << 0;
-    QTest::newRow("kept") << Rows{{"dlfrom", "5"}, {"dltill", "8"}} << "5" << Hours(6, 24) << "8"
-                          << QByteArray("8") << 5 << 8;
-    QTest::newRow("to midnight") << Rows{{"dlfrom", "0"}, {"dltill", "24"}} << "0" << Hours(1, 24)
-                                 << "24" << QByteArray("24") << 0 << 24;
-    QTest::newRow("before the start") << Rows{{"dlfrom", "22"}, {"dltill", "6"}} << "22"
-                                      << Hours(23, 24) << "23" << QByteArray("23") << 22 << 23;
-    QTest::newRow("past midnight") << Rows{{"dlfrom", "5"}, {"dltill", "25"}} << "5" << Hours(6, 24)
-                                   << "6" << QByteArray("6") << 5 << 6;
+    QTest::newRow("kept") << Rows{{"dlfrom", "5"}, {"dltill", "8"}} << "05:00" << Hours(6, 24)
+                          << "08:00" << QByteArray("8") << 5 << 8;
+    QTest::newRow("to midnight") << Rows{{"dlfrom", "0"}, {"dltill", "24"}} << "00:00"
+                                 << Hours(1, 24) << "24:00" << QByteArray("24") << 0 << 24;
+    QTest::newRow("before the start") << Rows{{"dlfrom", "22"}, {"dltill", "6"}} << "22:00"
+                                      << Hours(23, 24) << "23:00" << QByteArray("23") << 22 << 23;
+    QTest::newRow("past midnight") << Rows{{"dlfrom", "5"}, {"dltill", "25"}} << "05:00"
+                                   << Hours(6, 24) << "06:00" << QByteArray("6") << 5 << 6;
     // An hour that does not exist is not passed on: the schedule is off.
     QTest::newRow("start of 30") << Rows{{"dlfrom", "30"}, {"dltill", "8"}} << "Off"
                                  << QStringList("Off") << "Off" << QByteArray("8") << -1 << 0;
@@ -411,7 +412,7 @@ private slots:
     auto page = Page();
     QCOMPARE(page->from->currentText(), from);
     QCOMPARE(page->till->isEnabled(), from != "Off");
-    QCOMPARE(page->start, from == "Off" ? -1 : from.toInt());
+    QCOMPARE(page->start, from == "Off" ? -1 : from.left(2).toInt());
     QCOMPARE(Items(page->till), till);
     QTEST(page->till->currentText(), "end");
     QTEST(Stored("dltill"), "stored");
@@ -446,9 +447,9 @@ private slots:
   void fromTwentyTwo() {
     Store({{"dltill", "6"}});
     auto page = Page();
-    page->from->setCurrentText("22");
+    page->from->setCurrentText("22:00");
     QCOMPARE(Items(page->till), Hours(23, 24));
-    QCOMPARE(page->till->currentText(), QString("23"));
+    QCOMPARE(page->till->currentText(), QString("23:00"));
     QVERIFY(page->till->isEnabled());
     QCOMPARE(Stored("dlfrom"), QByteArray("22"));
     QCOMPARE(Stored("dltill"), QByteArray("23"));
@@ -460,9 +461,9 @@ private slots:
   void fromFiveKeepsEight() {
     Store({{"dltill", "8"}});
     auto page = Page();
-    page->from->setCurrentText("5");
+    page->from->setCurrentText("05:00");
     QCOMPARE(Items(page->till), Hours(6, 24));
-    QCOMPARE(page->till->currentText(), QString("8"));
+    QCOMPARE(page->till->currentText(), QString("08:00"));
     QCOMPARE(Stored("dlfrom"), QByteArray("5"));
     QCOMPARE(Stored("dltill"), QByteArray("8"));
     Window(5, 8);
@@ -493,8 +494,8 @@ private slots:
     QCOMPARE(page->start, -1);
     Window(-1, 0);
     // On again: the end hour stored before comes back.
-    page->from->setCurrentText("4");
-    QCOMPARE(page->till->currentText(), QString("8"));
+    page->from->setCurrentText("04:00");
+    QCOMPARE(page->till->currentText(), QString("08:00"));
     QVERIFY(page->till->isEnabled());
     Window(4, 8);
     Mirrored();
@@ -503,11 +504,34 @@ private slots:
   void tillChanged() {
     Store({{"dlfrom", "5"}, {"dltill", "8"}});
     auto page = Page();
-    page->till->setCurrentText("24");
+    page->till->setCurrentText("24:00");
     QCOMPARE(Stored("dltill"), QByteArray("24"));
     QCOMPARE(Stored("dlfrom"), QByteArray("5"));
     Window(5, 24);
     Mirrored();
+  }
+
+  // The buffer slider shows its handle without the pointer or the keys on it: ink above and
+  // below the 2-pixel band where the value is, and nowhere else.
+  void bufferHandle() {
+    Store({{"pcache", "50"}});
+    auto page = Page();
+    WSlider* s = page->pcache;
+    QVERIFY(!s->hasFocus());
+    const QImage shot = s->grab().toImage();
+    const int band = s->height() / 2 - 1;
+    QVector<int> columns;
+    for (int x = 0; x < shot.width(); ++x)
+      for (int y : {band - 3, band + 4})
+        // The accent blue of the played part, "#369ecc", and not the grey around it.
+        if (qBlue(shot.pixel(x, y)) - qRed(shot.pixel(x, y)) > 80) columns << x;
+    QVERIFY(!columns.isEmpty());
+    const int at = s->width() * (50 - 1) / (99 - 1);
+    QVERIFY2(qAbs(columns.first() - at) <= 8 && qAbs(columns.last() - at) <= 8,
+             qPrintable(QString("%1 to %2, the value at %3")
+                            .arg(columns.first())
+                            .arg(columns.last())
+                            .arg(at)));
   }
 
   // The label follows the drag; the buffer is written once, on release.
@@ -599,6 +623,9 @@ private slots:
     page->show();
     QCOMPARE(page->title->text(), QString("تنظیمات"));
     QCOMPARE(page->buffer->text(), QString("بافر 2MB"));
+    // Hours as times of day and rates with their unit, read after the number.
+    QCOMPARE(page->from->itemText(4), QString("03:00"));
+    QCOMPARE(page->rate->itemText(1), QChar(0x200F) + QString("48000 هرتز"));
     auto* form = qobject_cast<QFormLayout*>(page->content->layout());
     QWidget* label = form->labelForField(page->language);
     QCOMPARE(qobject_cast<QLabel*>(label)->text(), QString("زبان"));

@@ -539,7 +539,7 @@ private slots:
                                     std::make_pair(int(Qt::Key_BracketRight), 1)}) {
       QLabel* cap = nullptr;
       for (QLabel* l : sheet->findChildren<QLabel*>("cap"))
-        if (l->text() == Keys::Name(key)) cap = l;
+        if (l->accessibleName() == Keys::Name(key)) cap = l;
       QVERIFY(cap);
       QVERIFY2(Stem(cap) == stem, qPrintable(cap->text()));
     }

@@ -39,7 +39,7 @@ private slots:
     QTranslator farsi;
     QVERIFY(farsi.load(":/qm/Farsi"));
     QCoreApplication::installTranslator(&farsi);
-    const QSet<QString> same{"←", "→", "↑", "↓", "[", "]", "?", "؟", "F1", "Esc"};
+    const QSet<QString> same{"←", "→", "↑", "↓", "[", "]", "?", "؟", "F", "ب", "F1", "Esc"};
     for (const Keys::Key& k : Keys::Table()) {
       QVERIFY2(Keys::Text(k) != QLatin1String(k.text), k.text);
       for (int key : k.keys)

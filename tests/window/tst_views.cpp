@@ -19,6 +19,7 @@
 #include <QScroller>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -407,6 +408,11 @@ private slots:
     QVERIFY(main->side->isVisible());
     QVERIFY(main->head->isVisible());
     QCOMPARE(main->text->document()->begin().text(), QString("Pictures"));
+    // The title and the lines after it start below the head bar and its window buttons.
+    const QRect title = main->text->cursorRect(QTextCursor(main->text->document()));
+    QVERIFY2(main->text->viewport()->mapTo(main, title.topLeft()).y() >
+                 main->head->geometry().bottom(),
+             qPrintable(QString::number(main->text->viewport()->mapTo(main, title.topLeft()).y())));
     QCOMPARE(main->text->images.size(), 1);
     QCOMPARE(main->text->images[0].charFormat().toImageFormat().name(), Path("data/cover.png"));
 

@@ -2,17 +2,20 @@
 // progress ring.
 #include "support/Markup.h"
 #include "support/TestEnv.h"
+#include "previews/WPreview.h"
 #include "window/BButton.h"
 #include "window/WLoad.h"
 #include "window/WSlider.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <limits>
 
 class TstWidgets : public QObject {
@@ -28,6 +31,13 @@ class TstWidgets : public QObject {
     QVector<QRgb> upper;
     for (int x = 0; x < img.width(); ++x) upper << img.pixel(x, s.height() / 2 - 1);
     return row == upper ? row : QVector<QRgb>();
+  }
+
+  static void Fill(QWidget& w, const QColor& c) {
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, c);
+    w.setPalette(pal);
+    w.setAutoFillBackground(true);
   }
 
 private slots:
@@ -197,6 +207,47 @@ private slots:
       }
     QVERIFY(accent > 50);
     QCOMPARE(white > 10, text);
+  }
+
+  // On the side panel a typed text is plainly brighter than the placeholder, so that a filled
+  // field (the enrolment code's) does not look empty.
+  void typedIsNotPlaceholder() {
+    QWidget panel;
+    Fill(panel, QColor("#414141"));
+    panel.resize(240, 50);
+    auto* field = new QLineEdit(&panel);
+    field->setGeometry(10, 10, 220, 30);
+    field->setPlaceholderText("ABCD-1234");
+    const auto brightest = [&] {
+      const QImage shot = panel.grab().toImage();
+      int most = 0;
+      for (int y = 12; y < 38; ++y)
+        for (int x = 12; x < 228; ++x) most = std::max(most, qGray(shot.pixel(x, y)));
+      return most;
+    };
+    const int placeholder = brightest();
+    field->setText("ABCD-1234");
+    const int typed = brightest();
+    QVERIFY2(typed >= 220 && typed - placeholder >= 50,
+             qPrintable(QString("typed %1, placeholder %2").arg(typed).arg(placeholder)));
+  }
+
+  // The seek preview hides what lies under it (the foot bar's title): its background is the
+  // same over white and over black.
+  void previewIsOpaque() {
+    QList<QRgb> seen;
+    for (const char* under : {"white", "black"}) {
+      QWidget area;
+      Fill(area, QColor(under));
+      area.resize(400, 300);
+      auto* preview = new WPreview(&area);
+      preview->Texts("1:00", "Chapter");
+      preview->Place(QPoint(200, 250));
+      const QImage shot = area.grab().toImage();
+      const QRect r = preview->geometry();
+      seen << shot.pixel(r.center().x(), r.top() + 2);
+    }
+    QCOMPARE(QColor(seen[0]), QColor(seen[1]));
   }
 };
 

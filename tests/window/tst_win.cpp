@@ -25,6 +25,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <cmath>
@@ -170,6 +171,9 @@ private slots:
     QTest::newRow("Return") << int(Qt::Key_Return) << false << 50 << 5 << true;
     QTest::newRow("Return full") << int(Qt::Key_Return) << true << 50 << 5 << false;
     QTest::newRow("Enter") << int(Qt::Key_Enter) << false << 50 << 5 << true;
+    QTest::newRow("F") << int(Qt::Key_F) << false << 50 << 5 << true;
+    QTest::newRow("F full") << int(Qt::Key_F) << true << 50 << 5 << false;
+    QTest::newRow("F on a Farsi keyboard") << 0x0628 << false << 50 << 5 << true;
     QTest::newRow("Left") << int(Qt::Key_Left) << false << 50 << 5 << false;
     QTest::newRow("Right") << int(Qt::Key_Right) << false << 50 << 5 << false;
     QTest::newRow("Up") << int(Qt::Key_Up) << false << 51 << 5 << false;
@@ -194,7 +198,13 @@ private slots:
     for (int i = 0; i < 3; ++i) main->Controls(false);
     win->playing = false;
     QVERIFY(!main->head->isVisible());
-    QTest::keyClick(win.get(), Qt::Key(key));
+    if (key < 0x100) {
+      QTest::keyClick(win.get(), Qt::Key(key));
+    } else {
+      // A letter of another script, which QTest cannot type: the event as the keyboard sends it.
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+      QApplication::sendEvent(win.get(), &press);
+    }
     QVERIFY(main->head->isVisible());
     QCOMPARE(volume->value(), vol);
     QCOMPARE(speed->value(), rate);

@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Opens once the exam %1 is passed.</source>
+        <translation>Opens once the exam %1 is passed.</translation>
+    </message>
+</context>
+<context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
@@ -122,8 +129,8 @@
 <context>
     <name>WSegHead</name>
     <message>
-        <source>%1 of %2</source>
-        <translation>%1 of %2</translation>
+        <source>%1 of %2 watched</source>
+        <translation>%1 of %2 watched</translation>
     </message>
     <message>
         <source>Add Segment to Download List</source>

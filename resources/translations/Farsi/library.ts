@@ -105,6 +105,13 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Opens once the exam %1 is passed.</source>
+        <translation>پس از قبولی در آزمون %1 باز می‌شود.</translation>
+    </message>
+</context>
+<context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
@@ -126,8 +133,8 @@
 <context>
     <name>WSegHead</name>
     <message>
-        <source>%1 of %2</source>
-        <translation>%1 از %2</translation>
+        <source>%1 of %2 watched</source>
+        <translation>%1 از %2 دیده شده</translation>
     </message>
     <message>
         <source>Add Segment to Download List</source>

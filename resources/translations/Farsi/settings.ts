@@ -4,6 +4,10 @@
 <context>
     <name>SSettings</name>
     <message>
+        <source>%1 Hz</source>
+        <translation>‏%1 هرتز</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>تنظیمات</translation>
     </message>
