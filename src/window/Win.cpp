@@ -1,6 +1,7 @@
 #include "Win.h"
 
 #include "app/Configs.h"
+#include "app/Database.h"
 #include "app/WDialog.h"
 #include "exams/MExam.h"
 #include "library/SCourse.h"
@@ -204,7 +205,13 @@ Win::~Win() {
 bool Win::DbError(const QSqlError& err) {
   if (err.type() == QSqlError::NoError) return false;
   dberr = err;
-  (new WDialog(this))
+  if (dbDialog) return true;
+  dbDialog = new WDialog(this);
+  if (Database::Busy(err)) {
+    dbDialog->Button(WDialog::tr("Close"), nullptr)->Message("<p>" + tr("DB Busy.") + "</p>", true);
+    return true;
+  }
+  dbDialog
       ->Button(tr("Reset APP"),
                [this] {
                  // Without a new instance the library is kept, and this one goes on.

@@ -434,7 +434,10 @@ private slots:
         QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     win->dberr = QSqlError();
-    const int dialogs = win->findChildren<WDialog*>().size();
+    // One database message at a time: an earlier one is closed first.
+    for (WDialog* d : win->findChildren<WDialog*>()) d->close();
+    QTRY_VERIFY(win->findChildren<WDialog*>().isEmpty());
+    const int dialogs = 0;
     const QByteArray body = Win::Ranges(kMid, {{5, 7}});
     win->Upload(-1, body, false);
     QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
