@@ -166,6 +166,7 @@ Win::Win() {
   MExam* view = main->exam;
   view->nam = &nam;
   connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });
+  connect(view, &MExam::DbError, this, &Win::DbError);
   // An update notice that came during the attempt.
   connect(view, &MExam::Ended, this, [this] { Notice(std::exchange(notice, 0)); });
 
