@@ -56,7 +56,7 @@ public:
 
   // The pauses of the retry (tests shorten them).
   void Pauses(int first, int longest);
-  // The pause before the next retry after a failed post.
+  // The pause that the next failed round waits before its retry.
   int Pause() const { return pause; }
 
 signals:
