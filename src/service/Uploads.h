@@ -53,6 +53,8 @@ public:
   // Deletes row id, unposted; it is no longer open (also a row that a rolled back transaction
   // took back).
   void Drop(int id);
+  // Row id is open again: the transaction that dropped it was rolled back.
+  void Reopen(int id) { open.insert(id); }
 
   // The pauses of the retry (tests shorten them).
   void Pauses(int first, int longest);

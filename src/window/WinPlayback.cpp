@@ -342,7 +342,10 @@ QByteArray Win::Save() {
   if (err.isValid() || reported) {
     if (!reported) DbError(err);
     // A row made in the rolled back transaction does not exist; a row dropped in it does.
-    if (check.row && check.row != row) uploads->Drop(check.row);
+    if (check.row != row) {
+      if (check.row) uploads->Drop(check.row);
+      if (row) uploads->Reopen(row);
+    }
     check.row = row;
   }
   return record;
