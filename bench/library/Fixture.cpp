@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
+#include "app/Transaction.h"
 #include "library/Limits.h"
 #include "progress/Seen.h"
 #include "progress/Watched.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -179,14 +179,13 @@ QString Make(const QString& courses) {
   CONFS = &confs;
   confs.Load();
   confs.Lang("English");
-  QSqlDatabase db = QSqlDatabase::database();
   QString why;
-  if (!db.transaction()) {
-    why = db.lastError().text();
-  } else {
-    why = Fill(courses);
-    if (why.isEmpty() && !db.commit()) why = db.lastError().text();
-    if (!why.isEmpty()) db.rollback();
+  {
+    Transaction t;
+    if (!t.Began())
+      why = t.Error().text();
+    else if ((why = Fill(courses)).isEmpty() && !t.Commit())
+      why = t.Error().text();
   }
   CONFS = nullptr;
   return why;

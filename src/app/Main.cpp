@@ -2,6 +2,7 @@
 
 #include "app/Configs.h"
 #include "app/CourseLink.h"
+#include "app/Database.h"
 #include "app/Instance.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
@@ -68,6 +69,7 @@ bool OpenDb() {
   }
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   db.setDatabaseName(path);
+  db.setConnectOptions(Database::Options());
   // SQLite opens lazily; touching the schema proves the file really is a usable database.
   return db.open() && db.exec("SELECT count(*) FROM sqlite_master").isActive();
 }

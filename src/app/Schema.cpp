@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "app/Database.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
@@ -72,7 +74,7 @@ bool Migrate(const QString& dir) {
   {
     QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", kOld);
     old.setDatabaseName(path);
-    old.setConnectOptions("QSQLITE_OPEN_READONLY");
+    old.setConnectOptions(Database::Options("QSQLITE_OPEN_READONLY"));
     // SQLite opens lazily: a file that is not a database only fails at its first statement,
     // and renaming such a file would lose the user's old library for good.
     if (old.open() && QSqlQuery(old).exec("SELECT count(*) FROM sqlite_master")) {

@@ -1,6 +1,7 @@
 #include "exams/MExam.h"
 
 #include "app/Main.h"
+#include "app/Transaction.h"
 #include "exams/BLoad.h"
 #include "exams/Exam.h"
 #include "exams/WQuestion.h"
@@ -59,28 +60,36 @@ qint64 Failed(const QByteArray& id) {
   return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void Fail(const QByteArray& id, qint64 num) {
+// Stores the moment of a failure; the statement's error, if any.
+QSqlError Fail(const QByteArray& id, qint64 num) {
   QSqlQuery q;
   q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
   q.addBindValue(id);
   q.addBindValue(num);
   q.exec();
+  return q.lastError();
 }
 
-// Adds the exam to the enrolment's progress record, as it is stored now.
-void Passed(const QByteArray& lid, const QByteArray& id) {
+// Adds the exam to the enrolment's progress record, as it is stored now: read and written in
+// one transaction, so that no other write to the record comes between. The error, if any.
+QSqlError Passed(const QByteArray& lid, const QByteArray& id) {
+  Transaction t;
+  if (!t.Began()) return t.Error();
   QSqlQuery q;
   q.prepare("SELECT user FROM licenses WHERE lid=?");
   q.addBindValue(lid);
-  q.exec();
+  if (!q.exec()) return q.lastError();
   const QJsonObject progress =
       q.next() ? QJsonDocument::fromJson(q.value(0).toByteArray()).object() : QJsonObject();
+  q.finish();
   QSqlQuery up;
   up.prepare("UPDATE licenses SET user=? WHERE lid=?");
   up.addBindValue(QJsonDocument(Exam::Pass(progress, QString::fromLatin1(id.toHex())))
                       .toJson(QJsonDocument::Compact));
   up.addBindValue(lid);
-  up.exec();
+  if (!up.exec()) return up.lastError();
+  t.Commit();
+  return t.Error();
 }
 
 }  // namespace
@@ -246,7 +255,7 @@ void MExam::Checked(QNetworkReply* reply) {
   const qint64 wait = Exam::XWait(reply->rawHeader("x-wait"));
   if (wait == 0) return Begin();
   // The moment that leaves exactly this wait to the retake gate.
-  Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60);
+  emit DbError(Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60));
   start->hide();
   retake->show();
   Wait(wait);
@@ -324,7 +333,7 @@ void MExam::End() {
             .arg(count));
     // A wait below 0 is none: its countdown would never reach 1.
     if (!before && exam->wait > 0) {
-      Fail(exam->id, now());
+      emit DbError(Fail(exam->id, now()));
       start->hide();
       retake->show();
       Wait(qint64(exam->wait) * 60);
@@ -336,7 +345,7 @@ void MExam::End() {
   if (!before && (pass || exam->online)) {
     exam->passed = pass;
     emit Report(Exam::Report(exam->id, correct, answers));
-    if (pass) Passed(lid, exam->id);
+    if (pass) emit DbError(Passed(lid, exam->id));
   }
   emit Ended();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSqlError>
 
 #include <functional>
 
@@ -76,6 +77,8 @@ signals:
   void Report(const QByteArray& body);
   // An attempt has ended.
   void Ended();
+  // A statement that stores the attempt's outcome ran; err holds its failure, if any.
+  void DbError(const QSqlError& err);
 
 protected:
   void resizeEvent(QResizeEvent* e) override;

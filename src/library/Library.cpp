@@ -1,5 +1,7 @@
 #include "library/Library.h"
 
+#include "app/Database.h"
+#include "app/Transaction.h"
 #include "library/Enrolment.h"
 #include "library/FolderName.h"
 
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -23,11 +24,14 @@ QString Compact(const QJsonObject& o) {
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// The database's refusal, and the transaction given up.
-QString Fail(QSqlDatabase& db, const QSqlQuery& q) {
-  const QString text = q.lastError().text();
-  db.rollback();
-  return Tr("The course could not be stored: %1").arg(text);
+// Why nothing was stored, in plain words; the transaction is given up.
+QString Fail(Transaction& t, const QSqlError& err) {
+  t.Fail(err);
+  if (Database::Busy(err))
+    return Tr(
+        "The course was not stored: another program is using the library. Try again when "
+        "it has finished.");
+  return Tr("The course could not be stored: %1").arg(err.text());
 }
 
 }  // namespace
@@ -37,8 +41,8 @@ namespace Library {
 QString Add(const Enrolment& e, const QDir& location) {
   if (!location.isAbsolute() || !QDir().mkpath(location.absolutePath()))
     return Tr("The folder %1 cannot be made.").arg(location.absolutePath());
-  QSqlDatabase db = QSqlDatabase::database();
-  if (!db.transaction()) return Tr("The library cannot be written: %1").arg(db.lastError().text());
+  Transaction t;
+  if (!t.Began()) return Tr("The library cannot be written: %1").arg(t.Error().text());
 
   QSqlQuery q;
   q.prepare("INSERT OR IGNORE INTO licenses (lid, key, user, info) VALUES (?, ?, ?, ?)");
@@ -46,13 +50,13 @@ QString Add(const Enrolment& e, const QDir& location) {
   q.addBindValue(e.key);
   q.addBindValue(Compact(e.user).toUtf8());
   q.addBindValue(Compact(e.info));
-  if (!q.exec()) return Fail(db, q);
+  if (!q.exec()) return Fail(t, q.lastError());
   if (q.numRowsAffected() == 0) {
     // Known already: its key and the learner's progress stay as they are.
     q.prepare("UPDATE licenses SET info=? WHERE lid=?");
     q.addBindValue(Compact(e.info));
     q.addBindValue(e.lid);
-    if (!q.exec()) return Fail(db, q);
+    if (!q.exec()) return Fail(t, q.lastError());
   }
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -68,7 +72,7 @@ QString Add(const Enrolment& e, const QDir& location) {
     q.addBindValue(c.cid);
     if (!q.exec()) {
       undo();
-      return Fail(db, q);
+      return Fail(t, q.lastError());
     }
     if (q.next()) {
       QJsonObject info = QJsonDocument::fromJson(q.value(0).toByteArray()).object();
@@ -80,7 +84,7 @@ QString Add(const Enrolment& e, const QDir& location) {
       q.addBindValue(c.cid);
       if (!q.exec()) {
         undo();
-        return Fail(db, q);
+        return Fail(t, q.lastError());
       }
       continue;
     }
@@ -89,7 +93,6 @@ QString Add(const Enrolment& e, const QDir& location) {
     const QString path = location.absoluteFilePath(name);
     if (!QDir().mkdir(path)) {
       undo();
-      db.rollback();
       return Tr("The folder %1 cannot be made.").arg(path);
     }
     made << path;
@@ -105,12 +108,12 @@ QString Add(const Enrolment& e, const QDir& location) {
     q.addBindValue(now - i);
     if (!q.exec()) {
       undo();
-      return Fail(db, q);
+      return Fail(t, q.lastError());
     }
   }
-  if (!db.commit()) {
+  if (!t.Commit()) {
     undo();
-    return Tr("The library cannot be written: %1").arg(db.lastError().text());
+    return Fail(t, t.Error());
   }
   return {};
 }

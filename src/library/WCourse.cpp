@@ -3,6 +3,7 @@
 #include "app/Configs.h"
 #include "app/Main.h"
 #include "app/Paths.h"
+#include "app/Transaction.h"
 #include "app/WDialog.h"
 #include "library/CourseFolder.h"
 #include "library/Elide.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
@@ -230,15 +230,20 @@ void WCourse::DeleteCourse() {
       ->Button(tr("Delete Course"),
                [this, l, c, w] {
                  // The ranges go with the course, or neither does.
-                 QSqlDatabase db = QSqlDatabase::database();
-                 const bool tx = db.transaction();
-                 Seen::Forget(l, c);
-                 QSqlQuery q;
-                 q.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
-                 q.addBindValue(l);
-                 q.addBindValue(c);
-                 const bool deleted = q.exec();
-                 if (tx && !(deleted && db.commit())) db.rollback();
+                 Transaction t;
+                 QSqlError err = t.Began() ? Seen::Forget(l, c) : t.Error();
+                 if (!err.isValid()) {
+                   QSqlQuery q;
+                   q.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
+                   q.addBindValue(l);
+                   q.addBindValue(c);
+                   if (!q.exec()) err = q.lastError();
+                 }
+                 if (err.isValid())
+                   t.Fail(err);
+                 else if (!t.Commit())
+                   err = t.Error();
+                 if (err.isValid() && w) w->DbError(err);
                  if (w && w->side) QTimer::singleShot(1, this, [w] { w->side->Home(); });
                })
       ->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);

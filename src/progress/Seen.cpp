@@ -44,13 +44,15 @@ Watched::Ranges Seen::Load(const QByteArray& id) {
   return Read(q, id);
 }
 
-bool Seen::Keep(const QByteArray& id, const Watched::Ranges& ranges) {
+bool Seen::Keep(const QByteArray& id, const Watched::Ranges& ranges, QSqlError* err) {
   QSqlQuery q;
   q.prepare("REPLACE INTO metas (id, key, buf) VALUES (?, ?, ?)");
   q.addBindValue(id);
   q.addBindValue(Key);
   q.addBindValue(Watched::Encode(Watched::Merge(Load(id), ranges)));
-  return q.exec();
+  if (q.exec()) return true;
+  if (err) *err = q.lastError();
+  return false;
 }
 
 QVector<Watched::Media> Seen::Media(const QJsonArray& items) {
@@ -79,16 +81,16 @@ double Seen::Course(const QByteArray& lid, const QByteArray& cid) {
   return timed ? Watched::Share(Stored(media)) : -1;
 }
 
-void Seen::Forget(const QByteArray& lid, const QByteArray& cid) {
+QSqlError Seen::Forget(const QByteArray& lid, const QByteArray& cid) {
   QSet<QByteArray> gone;
   for (const Watched::Media& m : Media(Items(lid, cid))) gone.insert(m.id);
-  if (gone.isEmpty()) return;
+  if (gone.isEmpty()) return {};
   // The same content may belong to a course of another enrolment, which still shows it.
   QSqlQuery others;
   others.prepare("SELECT data FROM courses WHERE NOT (lid = ? AND cid = ?)");
   others.addBindValue(lid);
   others.addBindValue(cid);
-  if (!others.exec()) return;
+  if (!others.exec()) return others.lastError();
   while (others.next())
     for (const Watched::Media& m :
          Media(QJsonDocument::fromJson(others.value(0).toByteArray()).array()))
@@ -98,8 +100,9 @@ void Seen::Forget(const QByteArray& lid, const QByteArray& cid) {
   for (const QByteArray& id : gone) {
     q.addBindValue(id);
     q.addBindValue(Key);
-    q.exec();
+    if (!q.exec()) return q.lastError();
   }
+  return {};
 }
 
 void Seen::Stopped(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid) {

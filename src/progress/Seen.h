@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QObject>
+#include <QSqlError>
 #include <QVector>
 
 // The watched ranges of every media, kept merged in the database (key 1 of "metas", in
@@ -26,9 +27,9 @@ public:
   // next save of that media writes it whole again).
   static Watched::Ranges Load(const QByteArray& id);
   // Merges a playback's ranges into what is stored for media id, within the caller's
-  // transaction when there is one; false when the statement failed. Merging is idempotent, so
-  // the ranges so far of a playback may be kept again and again.
-  static bool Keep(const QByteArray& id, const Watched::Ranges& ranges);
+  // transaction when there is one; false when the statement failed (its error in err). Merging
+  // is idempotent, so the ranges so far of a playback may be kept again and again.
+  static bool Keep(const QByteArray& id, const Watched::Ranges& ranges, QSqlError* err = nullptr);
   // The media of an item list (shown videos and audios) with their durations, in course order.
   static QVector<Watched::Media> Media(const QJsonArray& items);
   // Each media's stored ranges beside its duration.
@@ -37,8 +38,9 @@ public:
   // media with a duration (also a course never synchronised).
   static double Course(const QByteArray& lid, const QByteArray& cid);
   // Forgets the ranges of the course's media, except those another stored course lists too.
-  // Call before its row of "courses" goes: the media are read from it.
-  static void Forget(const QByteArray& lid, const QByteArray& cid);
+  // Call before its row of "courses" goes: the media are read from it. Returns the first
+  // statement's failure, if any: the caller's transaction is then given up.
+  static QSqlError Forget(const QByteArray& lid, const QByteArray& cid);
 
   // A playback of media mid in course lid, cid has stopped, or reached the media's end, and its
   // ranges are stored.

@@ -1,6 +1,7 @@
 #include "Win.h"
 
 #include "app/Configs.h"
+#include "app/Database.h"
 #include "app/WDialog.h"
 #include "exams/MExam.h"
 #include "library/SCourse.h"
@@ -165,6 +166,7 @@ Win::Win() {
   MExam* view = main->exam;
   view->nam = &nam;
   connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });
+  connect(view, &MExam::DbError, this, &Win::DbError);
   // An update notice that came during the attempt.
   connect(view, &MExam::Ended, this, [this] { Notice(std::exchange(notice, 0)); });
   // A pass checks the exam's row and lifts the locks of the contents that waited for it.
@@ -206,7 +208,13 @@ Win::~Win() {
 bool Win::DbError(const QSqlError& err) {
   if (err.type() == QSqlError::NoError) return false;
   dberr = err;
-  (new WDialog(this))
+  if (dbDialog) return true;
+  dbDialog = new WDialog(this);
+  if (Database::Busy(err)) {
+    dbDialog->Button(WDialog::tr("Close"), nullptr)->Message("<p>" + tr("DB Busy.") + "</p>", true);
+    return true;
+  }
+  dbDialog
       ->Button(tr("Reset APP"),
                [this] {
                  // Without a new instance the library is kept, and this one goes on.

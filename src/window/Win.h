@@ -31,6 +31,7 @@ class Sleep;
 class UpdateCheck;
 class Uploads;
 class WContent;
+class WDialog;
 class WExam;
 class WMain;
 class WMedia;
@@ -50,6 +51,8 @@ public:
   ~Win() override;
 
   // Opens the database error dialog for a failed statement; false when err holds no error.
+  // One dialog at a time: a failure while it is open is the same trouble to the user. A lock
+  // that another program held too long is said as such, without the offer to reset.
   bool DbError(const QSqlError& err);
 
   // Shows the side panel when it is hidden, hides it when it is shown.
@@ -122,8 +125,9 @@ public:
   // Saves the playing media in one transaction: its resume position (only once the playback
   // has reported a second of its own), its ranges so far in the playback's one upload row
   // (made when there first are some; deleted when there are none), which is not posted here,
-  // and the same ranges merged into the media's kept ones (Seen). Returns that row's record
-  // (empty: no ranges yet).
+  // and the same ranges merged into the media's kept ones (Seen). All of it or none: a failed
+  // step or commit keeps the last save's, and is reported. Returns that row's record (empty:
+  // no ranges yet).
   QByteArray Save();
   // The watched ranges with the open one closed at second, when it is long enough to count.
   static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,
@@ -153,6 +157,7 @@ public:
   // 1 narrow, 0 wide; -1 until the first evaluation.
   int narrow = -1;
   QSqlError dberr;
+  QPointer<WDialog> dbDialog;
   QPoint anchor;
   QDir folder;
   QNetworkAccessManager nam;

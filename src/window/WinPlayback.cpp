@@ -4,6 +4,7 @@
 #include "window/Win.h"
 
 #include "app/Configs.h"
+#include "app/Transaction.h"
 #include "app/WDialog.h"
 #include "exams/MExam.h"
 #include "library/WExam.h"
@@ -315,9 +316,10 @@ void Win::Tick() {
 }
 
 QByteArray Win::Save() {
-  // The position and the ranges of one moment, whenever the process ends.
-  QSqlDatabase db = QSqlDatabase::database();
-  const bool tx = db.transaction();
+  // The position and the ranges of one moment, whenever the process ends: all of it or, when a
+  // step fails, none of it (the last save's stays).
+  Transaction t;
+  QSqlError err = t.Error();
   // Only a second this playback reached: one that never began (a failed start, a stop before
   // its first report) is at 0 and keeps the position it started from.
   if (check.heard) {
@@ -325,24 +327,35 @@ QByteArray Win::Save() {
     q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
     q.addBindValue(content->id);
     q.addBindValue(second);
-    q.exec();
+    if (t.Began() && !q.exec()) err = q.lastError();
   }
   const QList<QPair<qint16, qint16>> watched = Watched(ranges, rangeStart, second);
   const QByteArray record = watched.isEmpty()
                                 ? QByteArray()
                                 : Uploads::Record(-1, lid, cid, Ranges(content->id, watched));
-  if (!watched.isEmpty()) Seen::Keep(content->id, watched);
+  if (!err.isValid() && !watched.isEmpty()) Seen::Keep(content->id, watched, &err);
   const int row = check.row;
-  if (!record.isEmpty()) {
-    check.row = uploads->Keep(check.row, record);
-  } else if (check.row) {
-    uploads->Drop(check.row);
+  // The queue reports its own failures.
+  bool reported = false;
+  if (!err.isValid() && !record.isEmpty()) {
+    const int kept = uploads->Keep(row, record);
+    reported = kept == 0;
+    if (kept) check.row = kept;
+  } else if (!err.isValid() && row) {
+    uploads->Drop(row);
     check.row = 0;
   }
-  if (tx && !db.commit()) {
-    DbError(db.lastError());
-    db.rollback();
-    // A row made in the rolled back transaction does not exist.
+  if (err.isValid() || reported)
+    t.Fail(err);
+  else if (!t.Commit())
+    err = t.Error();
+  if (err.isValid() || reported) {
+    if (!reported) DbError(err);
+    // A row made in the rolled back transaction does not exist; a row dropped in it does.
+    if (check.row != row) {
+      if (check.row) uploads->Drop(check.row);
+      if (row) uploads->Reopen(row);
+    }
     check.row = row;
   }
   return record;

@@ -36,6 +36,22 @@ private slots:
     QCOMPARE(buttons.first()->text(), QString("Reset APP"));
     d->close();
   }
+
+  // Failures while the message is open are the same trouble to the user: one message, not a
+  // pile; once it is closed, the next failure opens a new one.
+  void oneAtATime() {
+    Win win;
+    QSqlQuery bad("SELECT * FROM no_such_table");
+    QVERIFY(win.DbError(bad.lastError()));
+    QVERIFY(win.DbError(bad.lastError()));
+    QVERIFY(win.DbError(bad.lastError()));
+    QList<WDialog*> dialogs = win.findChildren<WDialog*>();
+    QCOMPARE(dialogs.size(), 1);
+    dialogs.first()->close();
+    QTRY_VERIFY(win.findChildren<WDialog*>().isEmpty());
+    QVERIFY(win.DbError(bad.lastError()));
+    QCOMPARE(win.findChildren<WDialog*>().size(), 1);
+  }
 };
 
 QTEST_MAIN(TestDbError)

@@ -262,6 +262,31 @@ private slots:
     QTRY_COMPARE(Stored(), 0);
   }
 
+  // An outcome that cannot be stored (the pass in the progress record, the moment of a
+  // failure) is told to the learner, once.
+  void notStored_data() {
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QString>("when");
+    QTest::newRow("pass") << 67 << "BEFORE UPDATE ON licenses";
+    QTest::newRow("failure") << 68 << "BEFORE INSERT ON metas";
+  }
+  void notStored() {
+    QFETCH(int, mark);
+    QFETCH(QString, when);
+    WExam* exam = Load(Items(Rules(mark, 0, 90, true, false)));
+    Open(exam);
+    Begun();
+    Answer({0, 0, 2});
+    win->dberr = QSqlError();
+    QVERIFY(QSqlQuery().exec("CREATE TEMP TRIGGER refuse " + when +
+                             " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    End();
+    QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
+    QVERIFY2(win->dberr.text().contains("disk full"), qPrintable(win->dberr.text()));
+    QCOMPARE(Dialogs().size(), 1);
+    QCOMPARE(Progress().value("exams").toArray(), QJsonArray());
+  }
+
   // An exam passed before (its identifier stored in capitals) starts without a check, and a
   // failed retake is neither reported nor waited for; the record keeps it once.
   void retakePassed() {

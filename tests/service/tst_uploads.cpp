@@ -1,9 +1,10 @@
 // The upload queue through the service stand-in: records byte for byte, rows kept until the
-// service accepts them, the flush at every start, the shutdown, two courses, and a store that
-// fails.
+// service accepts them, the flush at every start, the shutdown, two courses, a store that
+// fails, the retry while running, the flush in batches and the table's bound.
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
+#include "app/Transaction.h"
 #include "app/WDialog.h"
 #include "library/WMedia.h"
 #include "service/Uploads.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QtEndian>
 
 #include <memory>
 
@@ -50,6 +52,43 @@ svc::Fault Status(int status) {
   svc::Fault f;
   f.status = status;
   return f;
+}
+
+// The n-th of many media.
+QByteArray Mid(int n) {
+  QByteArray id(12, '\x0b');
+  qToBigEndian<qint32>(n, id.data() + 8);
+  return id;
+}
+
+// Stores records as rows of their own, in one transaction.
+bool Insert(const QList<QByteArray>& records) {
+  Transaction t;
+  QSqlQuery q;
+  q.prepare("INSERT INTO uploads (body) VALUES (?)");
+  for (const QByteArray& r : records) {
+    q.addBindValue(r);
+    if (!q.exec()) return false;
+  }
+  return t.Commit();
+}
+
+// The watched-range rows' ranges by media, and the number of exam rows.
+QMap<QByteArray, Pairs> RangesByMedia(int* exams) {
+  QMap<QByteArray, Pairs> out;
+  *exams = 0;
+  for (const QByteArray& r : Stored()) {
+    if (r[0] == char(111)) {
+      ++*exams;
+      continue;
+    }
+    Pairs& p = out[r.mid(26, 12)];
+    for (int at = 38; at < r.size(); at += 4)
+      p.append({qFromBigEndian<qint16>(r.constData() + at),
+                qFromBigEndian<qint16>(r.constData() + at + 2)});
+    std::sort(p.begin(), p.end());
+  }
+  return out;
 }
 
 }  // namespace
@@ -434,7 +473,10 @@ private slots:
         QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     win->dberr = QSqlError();
-    const int dialogs = win->findChildren<WDialog*>().size();
+    // One database message at a time: an earlier one is closed first.
+    for (WDialog* d : win->findChildren<WDialog*>()) d->close();
+    QTRY_VERIFY(win->findChildren<WDialog*>().isEmpty());
+    const int dialogs = 0;
     const QByteArray body = Win::Ranges(kMid, {{5, 7}});
     win->Upload(-1, body, false);
     QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
@@ -447,6 +489,132 @@ private slots:
     QCOMPARE(Bodies(Posts()), QList<QByteArray>{record});
     QCOMPARE(Stored(), status ? QList<QByteArray>{record} : QList<QByteArray>());
     QCOMPARE(stand->Uploads().size(), status ? 0 : 1);
+  }
+
+  // The service fails for a while, then comes back: the queue tries again by itself, after
+  // pauses that grow, and every event arrives exactly once, without a new start.
+  void retried_data() {
+    QTest::addColumn<svc::Fault>("fault");
+    svc::Fault reset;
+    reset.reset = true;
+    QTest::newRow("500") << Status(500);
+    QTest::newRow("reset") << reset;
+  }
+  void retried() {
+    QFETCH(svc::Fault, fault);
+    Start();
+    win->uploads->Pauses(100, 400);
+    stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
+    for (qint16 i = 0; i < 3; ++i)
+      win->Upload(-1, Win::Ranges(kMid, {{qint16(4 * i), qint16(4 * i + 2)}}), false);
+    QList<QByteArray> stored = Stored();
+    std::sort(stored.begin(), stored.end());
+    QCOMPARE(stored.size(), 3);
+    // The first failures, then retries until the pause has grown to its longest.
+    QTRY_COMPARE_WITH_TIMEOUT(win->uploads->Pause(), 400, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(answers->count() > 3, 20000);
+    QVERIFY(stand->Uploads().isEmpty());
+
+    stand->ClearFaults();
+    QTRY_COMPARE_WITH_TIMEOUT(Stored(), QList<QByteArray>(), 20000);
+    QList<QByteArray> arrived;
+    for (const svc::Upload& u : stand->Uploads()) arrived << u.record;
+    std::sort(arrived.begin(), arrived.end());
+    QCOMPARE(arrived, stored);
+    QCOMPARE(win->uploads->Pause(), 100);
+    // Nothing more goes out once the table is empty.
+    const int posts = Posts().size();
+    QTest::qWait(600);
+    QCOMPARE(Posts().size(), posts);
+    QCOMPARE(stand->Uploads().size(), 3);
+  }
+
+  // A start with many stored rows posts a few at a time: the next as an answer comes.
+  void batches() {
+    QList<QByteArray> records;
+    for (int i = 0; i < 12; ++i)
+      records << Uploads::Record(-1, kLidA, kCidA, Win::Ranges(Mid(i), {{0, 2}}));
+    QVERIFY(Insert(records));
+    svc::Fault slow;
+    slow.delay = 800;
+    stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", slow);
+    answers.reset();
+    win.reset();
+    // Posts the service has seen and not yet answered, whenever an answer comes.
+    int most = 0;
+    int answered = 0;
+    win = std::make_unique<Win>();
+    const QMetaObject::Connection seen = connect(win->uploads, &Uploads::Answered, this, [&] {
+      most = std::max(most, Posts().size() - answered);
+      ++answered;
+    });
+    answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
+    Wait(12);
+    disconnect(seen);
+    QVERIFY2(most <= Uploads::Batch && most > 1, qPrintable(QString::number(most)));
+    QCOMPARE(Posts().size(), 12);
+    QCOMPARE(stand->Uploads().size(), 12);
+    QCOMPARE(Stored(), QList<QByteArray>());
+    win->lid = kLidA;
+    win->cid = kCidA;
+  }
+
+  // A service out of reach for weeks: past the bound, the rows of one media become one (the
+  // union of what was watched), then the oldest go; exam results and the row a playback still
+  // grows are never touched.
+  void bounded_data() {
+    QTest::addColumn<int>("media");
+    QTest::newRow("merged") << 10;
+    QTest::newRow("dropped") << Uploads::Bound;
+  }
+  void bounded() {
+    QFETCH(int, media);
+    Down();
+    Start();
+    QList<QByteArray> exams;
+    for (int i = 0; i < 3; ++i) exams << Uploads::Record(-2, kLidA, kCidA, kExam);
+    QVERIFY(Insert(exams));
+    const QByteArray growing =
+        Uploads::Record(-1, kLidA, kCidA, Win::Ranges(Mid(0), {{9000, 9001}}));
+    const int open = win->uploads->Keep(0, growing);
+    QVERIFY(open > 0);
+    QList<QByteArray> ranges;
+    for (int i = 0; i < Uploads::Bound - 2; ++i)
+      ranges << Uploads::Record(-1, kLidA, kCidA,
+                                Win::Ranges(Mid(i % media), {{qint16(2 * i), qint16(2 * i + 1)}}));
+    QVERIFY(Insert(ranges));
+    // At the bound: nothing changes.
+    win->Upload(-1, Win::Ranges(Mid(media - 1), {{-4, -2}}), true);
+    QCOMPARE(Stored().size(), 3 + Uploads::Bound);
+    // One more: past it.
+    win->Upload(-1, Win::Ranges(Mid(media + 1), {{-8, -6}}), true);
+
+    int examRows = 0;
+    const QMap<QByteArray, Pairs> got = RangesByMedia(&examRows);
+    QCOMPARE(examRows, 3);
+    QCOMPARE(Stored().mid(0, 3), exams);
+    QSqlQuery q;
+    q.prepare("SELECT body FROM uploads WHERE id = ?");
+    q.addBindValue(open);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(q.value(0).toByteArray(), growing);
+    if (media == 10) {
+      QCOMPARE(Stored().size(), 3 + 1 + media + 1);
+      QMap<QByteArray, Pairs> expected;
+      for (int i = 0; i < Uploads::Bound - 2; ++i)
+        expected[Mid(i % media)].append({qint16(2 * i), qint16(2 * i + 1)});
+      expected[Mid(media - 1)].append({-4, -2});
+      expected[Mid(media + 1)].append({-8, -6});
+      expected[Mid(0)].append({9000, 9001});
+      for (Pairs& p : expected) std::sort(p.begin(), p.end());
+      QCOMPARE(got, expected);
+    } else {
+      // The oldest range row went: the first media's; the playback's row of it stays.
+      QCOMPARE(Stored().size(), 3 + Uploads::Bound);
+      QCOMPARE(got.value(Mid(0)), (Pairs{{9000, 9001}}));
+      QCOMPARE(got.value(Mid(1)), (Pairs{{2, 3}}));
+      QCOMPARE(got.value(Mid(media + 1)), (Pairs{{-8, -6}}));
+    }
   }
 
   void cleanupTestCase() {

@@ -1,6 +1,7 @@
 #include "Import.h"
 
 #include "Content.h"
+#include "app/Database.h"
 #include "app/Schema.h"
 
 #include <QDateTime>
@@ -88,6 +89,7 @@ QString Run(const QString& data, const QString& root, const QString& courses) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(file);
+    db.setConnectOptions(Database::Options());
     if (!db.open()) {
       error = db.lastError().text();
     } else {

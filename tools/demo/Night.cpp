@@ -1,5 +1,7 @@
 #include "Night.h"
 
+#include "app/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -21,6 +23,7 @@ QString Run(const QString& data) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(file);
+    db.setConnectOptions(Database::Options());
     if (!db.open()) {
       error = db.lastError().text();
     } else {

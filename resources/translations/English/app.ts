@@ -23,6 +23,10 @@
         <translation>An error %1 occurred while accessing the database. Resetting the program may solve the problem.</translation>
     </message>
     <message>
+        <source>DB Busy.</source>
+        <translation>The library could not be written: another program is using it. What you just did was not saved; try again when that program has finished.</translation>
+    </message>
+    <message>
         <source>Reset APP</source>
         <translation>Reset the Program</translation>
     </message>

@@ -23,6 +23,10 @@
         <translation>هنگام دسترسی به پایگاه داده خطای %1 رخ داد. بازنشانی برنامه ممکن است مشکل را برطرف کند.</translation>
     </message>
     <message>
+        <source>DB Busy.</source>
+        <translation>کتابخانه ذخیره نشد: برنامه‌ی دیگری از آن استفاده می‌کند. کاری که همین حالا انجام دادید ذخیره نشد؛ وقتی کار آن برنامه تمام شد دوباره امتحان کنید.</translation>
+    </message>
+    <message>
         <source>Reset APP</source>
         <translation>بازنشانی برنامه</translation>
     </message>

@@ -141,4 +141,11 @@
         <translation>افزودن بخش به فهرست دانلود</translation>
     </message>
 </context>
+<context>
+    <name>Library</name>
+    <message>
+        <source>The course was not stored: another program is using the library. Try again when it has finished.</source>
+        <translation>دوره ذخیره نشد: برنامه‌ی دیگری از کتابخانه استفاده می‌کند. وقتی کار آن برنامه تمام شد دوباره امتحان کنید.</translation>
+    </message>
+</context>
 </TS>
