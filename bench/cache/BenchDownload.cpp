@@ -84,13 +84,31 @@ int main(int argc, char** argv) {
   std::printf("bench: making a %lld MiB file\n", mib);
   QString source = dir.filePath("source.kivo");
   {
+    // A kivo file (the downloaders keep only what opens as one): one audio packet of random
+    // bytes per MiB, the first shorter by the header and index.
     QFile f(source);
     f.open(QIODevice::WriteOnly);
+    QByteArray head("mp4s\0\0", 6);  // no video
+    auto put = [&head](quint64 v, int bytes) {
+      for (int s = 8 * (bytes - 1); s >= 0; s -= 8) head.append(char(quint8(v >> s)));
+    };
+    put(quint64(mib), 4);  // seconds
+    put(quint64(mib), 4);  // audio packets
+    put(8, 2);             // sample format
+    put(0, 2);             // no decoder configuration
+    put(2, 2);             // channels
+    put(44100, 2);         // sample rate
+    const qint64 first = 1048576 - (head.size() + 4 * mib);
+    for (qint64 i = 0; i < mib; ++i) {
+      head.append(char(0x30));  // an audio entry with a 3-byte size
+      put(quint64(i ? 1048576 : first), 3);
+    }
+    f.write(head);
     QByteArray block(1048576, Qt::Uninitialized);
     QRandomGenerator gen(3);
     for (qint64 i = 0; i < mib; ++i) {
       gen.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-      f.write(block);
+      f.write(block.constData(), i ? block.size() : first);
     }
   }
   const QByteArray digest = Sha256(source);

@@ -1,6 +1,8 @@
 #include "SDownloader.h"
 
 #include "downloads/SDownloads.h"
+#include "playback/KivoCheck.h"
+#include "playback/RangeAnswer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,6 +63,7 @@ void SDownloader::Start(int row, const QString& a, const QString& path, qint64 s
   result = -1;
   address = a;
   redirects = restarts = 0;
+  if (row != refusedRow) refusals = 0;
   total = size;
   // Refused before the file is made: the cache cannot address it, so it is never fetched.
   if (total > Largest) {
@@ -73,10 +76,20 @@ void SDownloader::Start(int row, const QString& a, const QString& path, qint64 s
     Idle(0, Open, int(file.error()));
     return;
   }
-  const qint64 present = file.size();
+  qint64 present = file.size();
+  // A file at or past its size that does not read as the whole media was filled by answers
+  // that were not the file: it is fetched again from the start.
   if (present >= total) {
-    Idle(1.0, 0, 0);
-    return;
+    if (present == total && KivoCheck::Whole(path, total)) {
+      Idle(1.0, 0, 0);
+      return;
+    }
+    if (!file.resize(0)) {
+      const int error = int(file.error());
+      Idle(0, Write, error);
+      return;
+    }
+    present = 0;
   }
   if (!file.seek(present)) {
     const int error = int(file.error());
@@ -104,6 +117,8 @@ void SDownloader::Download(int format, int host, int attempt) {
                           .arg(33)
                           .arg(file.pos());
   added = 0;
+  asked = file.pos();
+  judged = refused = false;
   QNetworkReply* r = nam->get(QNetworkRequest(QUrl(url)));
   reply = r;
   // Without a bound the network thread runs ahead of the disk and its buffer grows by fresh
@@ -115,14 +130,42 @@ void SDownloader::Download(int format, int host, int attempt) {
           [this, r, format, host, attempt] { Finished(r, format, host, attempt); });
 }
 
+void SDownloader::Refuse(QNetworkReply* r) {
+  refused = true;
+  r->abort();
+}
+
 void SDownloader::ReadyRead(QNetworkReply* r) {
-  if (!running || r->error() != QNetworkReply::NoError) return;
+  if (!running || refused || r->error() != QNetworkReply::NoError) return;
   if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
+  if (!judged) {
+    const RangeAnswer answer(asked, total);
+    RangeAnswer::Verdict v = answer.Head(r);
+    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), false);
+    if (v == RangeAnswer::Wait) return;
+    if (v != RangeAnswer::Take) {
+      Refuse(r);
+      return;
+    }
+    judged = true;
+  }
   if (chunk.isEmpty()) chunk.resize(kChunk);
   bool any = false;
   for (;;) {
     const qint64 got = r->read(chunk.data(), chunk.size());
     if (got <= 0) break;
+    // More than the file lacks: the answer was not the rest of this file after all, and what
+    // it wrote goes with it.
+    if (file.pos() + got > total) {
+      if (!file.resize(asked) || !file.seek(asked)) {
+        result = Write;
+        fileError = int(file.error());
+        r->abort();
+        return;
+      }
+      Refuse(r);
+      return;
+    }
     any = true;
     // A short write says nothing of why; writing on until the write fails names the error.
     qint64 done = 0;
@@ -144,8 +187,9 @@ void SDownloader::ReadyRead(QNetworkReply* r) {
   emit Report(id, Progress(), 0, 0);
 }
 
-bool SDownloader::Wait() {
-  for (int i = 0; i < steps && running; ++i) QThread::msleep(100);
+bool SDownloader::Wait(int n) {
+  if (n < 0) n = steps;
+  for (int i = 0; i < n && running; ++i) QThread::msleep(100);
   return running;
 }
 
@@ -153,7 +197,38 @@ void SDownloader::Finished(QNetworkReply* r, int format, int host, int attempt) 
   if (reply == r) reply = nullptr;
   const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool failed = r->error() != QNetworkReply::NoError || status >= 300;
-  if (failed && running && result != Write) {
+  // An answer that ended before its headers and start could be judged (an empty body, or fewer
+  // bytes than a kivo file's start) is judged now.
+  if (!failed && !judged && !refused) {
+    const RangeAnswer answer(asked, total);
+    RangeAnswer::Verdict v = answer.Head(r);
+    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), true);
+    refused = v != RangeAnswer::Take;
+  }
+  // A file that reached its size but does not read as kivo was pieced from answers that were
+  // not the file: emptied, and fetched again after the wait of a refused answer.
+  if (!failed && !refused && running && file.pos() >= total &&
+      !KivoCheck::Whole(file.fileName(), total)) {
+    if (file.resize(0) && file.seek(0)) {
+      refused = true;
+    } else {
+      result = Write;
+      fileError = int(file.error());
+    }
+  }
+  // Bytes kept end a run of refused answers; a body refused part way kept none.
+  if (!refused && added > 0) refusals = 0;
+  if (refused && running && result != Write) {
+    // Asked again on the same host as after a network failure, after a wait that doubles with
+    // every refused answer in a row.
+    refusedRow = id;
+    ++refusals;
+    emit Report(id, Progress(), Refused, 0);
+    if (Wait(int(qMin<qint64>(qint64(steps) << qMin(refusals - 1, 20), RefusedMost)))) {
+      Download(format, host, attempt + 1);
+      return;
+    }
+  } else if (failed && running && result != Write) {
     if (status >= 300 && status <= 399) {
       // A host that keeps sending the request elsewhere is waited for like a failing one.
       if (++redirects <= kRedirects || Wait()) {

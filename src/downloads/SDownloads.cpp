@@ -271,6 +271,11 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
     Next();
     return;
   }
+  // An answer that was not the file: the transfer goes on after a wait, the row shows why.
+  if (code == SDownloader::Refused) {
+    row->Refused(true);
+    return;
+  }
   // The end of an earlier transfer of a row that has been taken up again since: busy was
   // cleared before that report was posted, so only a newer start can have set it.
   if (code != 0 && progress < 1 && row == current && worker->busy) return;
@@ -278,6 +283,7 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
     row->Percent(progress);
     row->have = qint64(progress * double(row->size));
     if (code == 0 && row == current && worker->busy) {
+      row->Refused(false);
       rate.Add(Msecs(), row->have);
       const qint64 speed = rate.Speed();
       const qint64 left = rate.Left(row->size);

@@ -74,6 +74,17 @@ void WDownload::Fail(int c, int sub) {
   Detail({});
   code = c;
   if (c <= 0) return;
+  Warn(Tip(c, sub));
+}
+
+void WDownload::Refused(bool refused) {
+  if (refused)
+    Warn(Tip(SDownloader::Refused, 0));
+  else if (error && code <= 0)
+    error->hide();
+}
+
+void WDownload::Warn(const QString& tip) {
   if (!error) {
     error = new QLabel;
     error->setPixmap(QIcon(":/img/error.svg").pixmap(16, 16));
@@ -81,7 +92,7 @@ void WDownload::Fail(int c, int sub) {
     auto* line = static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout());
     line->insertWidget(line->indexOf(status) + 1, error);
   }
-  error->setToolTip(Tip(c, sub));
+  error->setToolTip(tip);
   error->show();
 }
 
@@ -110,6 +121,8 @@ QString WDownload::Tip(int c, int sub) {
       return tr("File Write %1.").arg(sub);
     case SDownloader::Nowhere:
       return tr("File Nowhere.");
+    case SDownloader::Refused:
+      return tr("File Refused.");
     case SDownloader::Size:
       return tr("File Size %1.").arg(sub);
     default:

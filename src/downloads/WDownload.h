@@ -25,6 +25,9 @@ public:
   void Pause(bool stopped);
   // Stores a result code; a positive one shows the error icon with its explanation.
   void Fail(int code, int sub);
+  // Shows the error icon with why the last answer was refused, or hides it; the code stays, so
+  // the row stays in line.
+  void Refused(bool refused);
   // Back in line: code 0 and no error icon.
   void Clear();
   // The whole percentage present.
@@ -57,5 +60,8 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  // Shows the error icon with its explanation.
+  void Warn(const QString& tip);
+
   QColor colour{"#FFF"};
 };

@@ -2,7 +2,9 @@
 
 #include "playback/Decoder.h"
 #include "playback/EX.h"
+#include "playback/KivoCheck.h"
 #include "playback/MediaItem.h"
+#include "playback/RangeAnswer.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,6 +19,10 @@ constexpr qint64 kMiB = 1048576;
 // Offsets travel as 32-bit signed numbers through the container and the read position.
 constexpr qint64 kLargest = 0x7FFFFFFF;
 constexpr int kChunk = 256 * 1024;
+// The pause after the first refused answer and the most any later one waits: a network that
+// answers with its own page is asked again after minutes, not hammered.
+constexpr int kRefusedFirst = 200;
+constexpr int kRefusedMost = 300000;
 
 bool Success(int status) {
   return status >= 200 && status <= 299;
@@ -57,16 +63,30 @@ void Downloader::Init() {
   nam = new QNetworkAccessManager(this);
 }
 
+bool Downloader::Empty() {
+  std::lock_guard<std::mutex> l(lock);
+  downloaded = 0;
+  if (file->resize(0)) return true;
+  error = 13;
+  return false;
+}
+
 void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   error = 0;
   attempts = 0;
+  refusals = 0;
   stopping = false;
   SetStatus({});
   if (bytes > kLargest) throw EX{15, int(bytes / kMiB), tr("File Size %1.").arg(bytes / kMiB)};
   size = bytes;
   downloaded = file->size();
+  // A file at or past its size that does not read as the whole media was filled by answers
+  // that were not the file: it plays nothing, so it is fetched again from the start.
+  if (downloaded >= size) {
+    if (downloaded == size && KivoCheck::Whole(file->fileName(), size)) return;
+    if (!Empty()) throw EX{13, int(file->error()), {}};
+  }
   qint64 missing = size - downloaded;
-  if (missing <= 0) return;
 
   // A volume the system does not describe (a chroot hides the mount table's paths) is not a
   // full one: the writes tell.
@@ -113,6 +133,8 @@ void Downloader::Download() {
   int n = hosts.size();
   int host = 2 * hosts[k % n] + (k / n) % 2;
   attempts = k + 1;
+  asked = downloaded;
+  judged = refused = false;
   QNetworkRequest req(Url(host, remote, downloaded, k));
   req.setTransferTimeout(qMin(1000 * (1 + k / (2 * n)), 20000));
   QNetworkReply* r = nam->get(req);
@@ -125,6 +147,11 @@ void Downloader::Download() {
           [this, r, k, n, name] { Finished(r, k % n, n, name); });
 }
 
+void Downloader::Refuse(QNetworkReply* r) {
+  refused = true;
+  r->abort();
+}
+
 void Downloader::ReadyRead(QNetworkReply* r) {
   if (stopping) {
     r->abort();
@@ -132,17 +159,36 @@ void Downloader::ReadyRead(QNetworkReply* r) {
   }
   // Only the bytes of a successful answer are the file's: a redirect's or an error's body
   // never reaches the cache.
-  if (r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
-  SetStatus({});
+  if (refused || r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
+  if (!judged) {
+    const RangeAnswer answer(asked, size);
+    RangeAnswer::Verdict v = answer.Head(r);
+    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), false);
+    if (v == RangeAnswer::Wait) return;
+    if (v != RangeAnswer::Take) {
+      Refuse(r);
+      return;
+    }
+    judged = true;
+  }
   // Drained through one reused buffer: large fresh allocations per chunk cost more in page
   // faults than the copying itself.
   const qint64 before = downloaded;
   bool failed = false;
+  bool over = false;
   {
     std::lock_guard<std::mutex> l(lock);
     for (;;) {
       const qint64 n = r->read(chunk.data(), qint64(chunk.size()));
       if (n <= 0) break;
+      // More than the file lacks: the answer was not the rest of this file after all, and
+      // what it wrote goes with it.
+      if (downloaded + n > size) {
+        over = true;
+        downloaded = asked;
+        failed = !file->resize(asked);
+        break;
+      }
       if (!file->seek(downloaded) || file->write(chunk.data(), n) != n) {
         failed = true;
         break;
@@ -156,20 +202,60 @@ void Downloader::ReadyRead(QNetworkReply* r) {
     r->abort();
     return;
   }
-  if (downloaded != before) decoder->DlTimeEmit();
+  if (over) {
+    Refuse(r);
+    return;
+  }
+  if (downloaded != before) {
+    SetStatus({});
+    decoder->DlTimeEmit();
+  }
 }
 
 void Downloader::Finished(QNetworkReply* r, int index, int count, const QString& host) {
   r->deleteLater();
   if (reply == r) reply = nullptr;
-  int status = HttpStatus(r);
-  bool ok = r->error() == QNetworkReply::NoError && Success(status);
-  // An answer that ended cleanly but short (a server or proxy closing early) is retried from
-  // where it stopped instead of being taken for a complete file.
-  if (stopping || (ok && downloaded >= size)) {
+  const int status = HttpStatus(r);
+  const bool ok = r->error() == QNetworkReply::NoError && Success(status);
+  // An answer that ended before its headers and start could be judged (an empty body, or fewer
+  // bytes than a kivo file's start) is judged now.
+  if (ok && !judged && !refused) {
+    const RangeAnswer answer(asked, size);
+    RangeAnswer::Verdict v = answer.Head(r);
+    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), true);
+    refused = v != RangeAnswer::Take;
+  }
+  if (stopping) {
     running = false;
     return;
   }
+  // A file that reached its size but does not read as kivo was pieced from answers that were
+  // not the file: emptied, and fetched again after the pause of a refused answer.
+  if (!refused && ok && downloaded >= size) {
+    if (KivoCheck::Whole(file->fileName(), size)) {
+      running = false;
+      return;
+    }
+    if (!Empty()) {
+      running = false;
+      return;
+    }
+    refused = true;
+  }
+  // Bytes kept end a run of refused answers; a body refused part way kept none.
+  if (!refused && downloaded > asked) refusals = 0;
+  if (refused) {
+    // Refused answers wait longer than other failures, doubling up to minutes.
+    ++refusals;
+    SetStatus(tr("Download Refused %1.").arg(host));
+    const qint64 pause =
+        qMin<qint64>(qint64(kRefusedFirst) << qMin(refusals - 1, 20), kRefusedMost);
+    for (qint64 waited = 0; waited < pause && !stopping; waited += 100) QThread::msleep(100);
+    Next();
+    return;
+  }
+  // An answer that ended cleanly but short (a server or proxy closing early) is retried from
+  // where it stopped, as a failure below, instead of being taken for a complete file.
   if (status >= 300 && status <= 399) {
     if (index < hosts.size()) hosts.removeAt(index);
     Next();

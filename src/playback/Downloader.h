@@ -15,7 +15,9 @@ class QNetworkReply;
 
 // Appends the missing tail of a media file to its cache file, range by range, from a shuffled
 // list of numbered download hosts. Lives in a thread of its own; the decoder thread starts and
-// stops it and reads what it wrote under `lock`.
+// stops it and reads what it wrote under `lock`. Only the part asked for is written
+// (RangeAnswer); an answer refused is retried after pauses that grow to minutes, and a file is
+// complete only when it is a whole kivo file (KivoCheck).
 class Downloader : public QObject {
   Q_OBJECT
 
@@ -29,7 +31,8 @@ public:
   // "." + content domain + "/" + lid + "/" + md5(key) + "/" + cid + "/", all lower-case hex.
   void Base(const QString& path);
   // Decoder thread: starts fetching what the cache file lacks of `size` bytes; raises EX 14
-  // when the volume lacks the room and 15 for a size the cache cannot address.
+  // when the volume lacks the room and 15 for a size the cache cannot address. A file of the
+  // full size that is no whole kivo file is emptied and fetched again.
   void Start(const QString& name, qint64 size, int mask);
   // Decoder thread: ends the download and waits until it has ended.
   void Halt();
@@ -54,6 +57,10 @@ private:
   void Finished(QNetworkReply* r, int index, int count, const QString& host);
   void Next();
   void SetStatus(const QString& text);
+  // Ends the reply in flight as an answer that is not the part asked for.
+  void Refuse(QNetworkReply* r);
+  // Empties the cache file; false (and error 13) when that fails.
+  bool Empty();
 
   std::vector<char> chunk;
   Decoder* decoder;
@@ -63,6 +70,13 @@ private:
   qint64 size = 0;
   QNetworkAccessManager* nam = nullptr;
   QNetworkReply* reply = nullptr;
+  // The reply in flight: the offset it asked from, whether its headers and start were judged to
+  // be the part asked for, and whether it was refused.
+  qint64 asked = 0;
+  bool judged = false;
+  bool refused = false;
+  // Answers refused since the last one taken: each doubles the pause before the next request.
+  int refusals = 0;
   mutable std::mutex textLock;
   QString base;
   QString status;

@@ -102,7 +102,7 @@ int Kivo::Parse() {
 
   uint8_t h[18];
   if (io.Read(h, 18) != 18) return Fail(AVERROR_EXIT, "the header is truncated");
-  if (std::memcmp(h, "mp4s", 4) != 0) return Fail(AVERROR_INVALIDDATA, "not a kivo file");
+  if (std::memcmp(h, Magic, 4) != 0) return Fail(AVERROR_INVALIDDATA, "not a kivo file");
   head.reserved = h[4];
   head.video = h[5];
   head.seconds = Be(h + 6, 4);

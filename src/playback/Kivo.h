@@ -23,6 +23,8 @@ public:
   // Seek modes; any other value seeks to the nearest seek point.
   enum Mode { Backward = 1, Forward = 16 };
 
+  // The first bytes of every kivo file.
+  static constexpr char Magic[5] = "mp4s";
   // Limits of the format: offsets are 32-bit, sizes fit 30 signed bits.
   static constexpr uint64_t MaxFile = 0xFFFFFFFFull;  // the last byte's offset + 1
   static constexpr uint32_t MaxPacket = (1u << 29) - 1;

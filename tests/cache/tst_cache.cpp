@@ -1,4 +1,6 @@
+#include "support/KivoMedia.h"
 #include "support/Need.h"
+#include "support/Refusals.h"
 #include "support/TestEnv.h"
 
 #include "BuildConfig.h"
@@ -24,7 +26,6 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-Q_DECLARE_METATYPE(svc::Fault)
 Q_DECLARE_METATYPE(QList<svc::Fault>)
 
 namespace {
@@ -72,7 +73,7 @@ class TestCache : public QObject {
   QTemporaryDir root, certs, course;
   std::unique_ptr<svc::Service> service;
   std::unique_ptr<Decoder> decoder;
-  QByteArray media = Bytes(3 * 1048576 + 12345);
+  QByteArray media = KivoMedia(3 * 1048576 + 12345, 7);
 
   MediaItem Item(int mask = 0b101) const {
     MediaItem item;
@@ -227,6 +228,58 @@ private slots:
     QStringList seen;
     for (const auto& q : Queries()) seen << q.queryItemValue("bytes");
     QCOMPARE(seen.mid(0, offsets.size()), offsets);
+  }
+
+  // Answers that are not the part of the file asked for are not kept in the cache file: they
+  // are asked for again after pauses that double from 0.2 s (about four requests in 3 s, where
+  // the pauses of other failures would allow some fifteen), and the reader's wait says why.
+  // Once the server is right, the file completes.
+  void refused_data() {
+    QTest::addColumn<svc::Fault>("fault");
+    QTest::addColumn<int>("present");
+    RefusedAnswers(media.size());
+  }
+
+  void refused() {
+    QFETCH(svc::Fault, fault);
+    QFETCH(int, present);
+    const QString path = course.filePath(kId.toHex() + ".kivo");
+    if (present) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(media.left(present));
+    }
+    service->AddFault("dl*", "*", fault);
+    decoder->Open(Item(0b11));
+    QTest::qWait(3000);
+    const int asked = Queries().size();
+    QVERIFY2(asked >= 2 && asked <= 6, qPrintable(QString::number(asked)));
+    QVERIFY2(decoder->downloader->Status().startsWith("Download Refused http://dl"),
+             qPrintable(decoder->downloader->Status()));
+    // What was there stays; past it, only an answer without a length may be on its way in,
+    // judged as its bytes come.
+    QFile cached(path);
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    const QByteArray held = cached.readAll();
+    QVERIFY2(held.size() < media.size(), qPrintable(QString::number(held.size())));
+    QCOMPARE(held.left(present), media.left(present));
+    if (!fault.unsized) QCOMPARE(held.size(), present);
+
+    service->ClearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(!decoder->downloader->running, 15000);
+    QCOMPARE(decoder->downloader->error.load(), 0);
+    QCOMPARE(ReadAll(*decoder), media);
+  }
+
+  // A file of the full size that is not a kivo file is not complete: emptied and fetched again.
+  void fullSizeButNotKivo() {
+    QFile f(course.filePath(kId.toHex() + ".kivo"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Bytes(media.size()));
+    f.close();
+    decoder->Open(Item());
+    QCOMPARE(ReadAll(*decoder), media);
+    QCOMPARE(Queries().first().queryItemValue("bytes"), QString("0"));
   }
 
   void partialFileResumes() {

@@ -1,5 +1,6 @@
 // Random fault sequences against the on-demand download: whatever the network does, the cache
 // file ends up byte-identical to the server's file.
+#include "support/KivoMedia.h"
 #include "support/TestEnv.h"
 
 #include "BuildConfig.h"
@@ -41,9 +42,7 @@ private slots:
     svc::Service service(root.path(), certs.path());
     QVERIFY2(service.Start(), qPrintable(service.Error()));
     QNetworkProxy::setApplicationProxy(service.Proxy());
-    QByteArray media(kSize, Qt::Uninitialized);
-    QRandomGenerator bytes(1);
-    for (char& c : media) c = char(bytes.generate());
+    const QByteArray media = KivoMedia(kSize, 1);
     QVERIFY(service.Store().AddEnrolment(kLid, kKey));
     QVERIFY(service.Store().AddMedia(kLid, kCid, kId, false, media, {0, 1, 2, 3, 4, 5}));
     const QByteArray want = QCryptographicHash::hash(media, QCryptographicHash::Sha256);

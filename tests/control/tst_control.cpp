@@ -360,12 +360,14 @@ private slots:
     win->Rate(5);
   }
 
-  // A cache file of the declared size that is not a kivo container: opening it fails.
+  // A cache file whose present part is not a kivo container: opening it fails. (One of the full
+  // size would be fetched again.) One byte short of a clip larger than the reader's look-ahead,
+  // so that the reader opens it at once.
   WMedia* Damaged() {
-    WMedia* m = Media("av.kivo");
+    WMedia* m = Media("long.kivo");
     QFile f(win->folder.filePath(m->item.Name(false) + ".kivo"));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(QByteArray(int(m->item.size[0]), 'x'));
+    f.write(QByteArray(int(m->item.size[0]) - 1, 'x'));
     return m;
   }
   // Which of Retry, Redownload and Go to Exam the overlay offers.
@@ -390,7 +392,7 @@ private slots:
 
     const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
     QVERIFY(QFile::remove(file));
-    QVERIFY(QFile::copy(Clip("av.kivo"), file));
+    QVERIFY(QFile::copy(Clip("long.kivo"), file));
     error->retry->click();
     QTRY_VERIFY_WITH_TIMEOUT(win->content == m && win->main->started, 10000);
     QVERIFY(error->isHidden());
@@ -403,6 +405,8 @@ private slots:
     MError* error = win->main->error;
     win->Start(m);
     QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
+    // The failed start ends once its download has stopped (the file is partial).
+    QTRY_COMPARE(win->decoder->Pending(), 0);
     const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
     delete m;
     error->retry->click();

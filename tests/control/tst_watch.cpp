@@ -255,9 +255,9 @@ private slots:
     QVERIFY(!win->findChild<WDialog*>());
   }
 
-  // A cache file of the right size that is not a kivo container: the overlay offers Retry and
-  // Redownload, and Redownload fetches the file again from the download hosts and plays it.
-  void redownload() {
+  // A cache file of the right size that is not a kivo container is not complete: it is fetched
+  // again from the download hosts and plays.
+  void fullSizeButNotKivo() {
     win.reset();
     auto* video = qobject_cast<WMedia*>(Open("Welcome to the demo"));
     QVERIFY(video);
@@ -267,6 +267,28 @@ private slots:
     file.close();
     service->ClearLog();
     QTest::mouseClick(video, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->main->video->Frame(), 20000);
+    QVERIFY(win->main->error->isHidden());
+    bool streamed = false;
+    for (const svc::Request& r : service->Log())
+      streamed |= r.host.startsWith("dl") && r.query.startsWith("bytes=0&");
+    QVERIFY(streamed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(4), QByteArray("mp4s"));
+  }
+
+  // A cache file whose present part is not a kivo container (one byte short, so that the reader
+  // opens it at once): the overlay offers Retry and Redownload, and Redownload fetches the file
+  // again from the download hosts and plays it.
+  void redownload() {
+    win.reset();
+    auto* video = qobject_cast<WMedia*>(Open("Welcome to the demo"));
+    QVERIFY(video);
+    QFile file(video->File());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(int(video->item.size[video->Low()]) - 1, 'x'));
+    file.close();
+    QTest::mouseClick(video, Qt::LeftButton);
     MError* error = win->main->error;
     QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 20000);
     QVERIFY2(error->message->text().startsWith("App Play 602-"),
@@ -274,9 +296,8 @@ private slots:
     QVERIFY(error->retry->isVisibleTo(error));
     QVERIFY(error->redownload->isVisibleTo(error));
     QVERIFY(!error->toExam->isVisibleTo(error));
-    // A complete file: nothing was asked of the download hosts.
-    for (const svc::Request& r : service->Log()) QVERIFY(!r.host.startsWith("dl"));
 
+    service->ClearLog();
     error->redownload->click();
     QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->main->video->Frame(), 20000);
     QVERIFY(error->isHidden());

@@ -1,6 +1,8 @@
 // The download list's worker against the service stand-in, through the real network stack:
 // the requests it makes, the end-of-request table, its bounds, stopping, and the disk.
+#include "support/KivoMedia.h"
 #include "support/Need.h"
+#include "support/Refusals.h"
 #include "support/Stand.h"
 
 #include "BuildConfig.h"
@@ -12,8 +14,6 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrlQuery>
-
-Q_DECLARE_METATYPE(svc::Fault)
 
 namespace {
 
@@ -46,9 +46,14 @@ class TestDownloader : public QObject {
 
   Stand stand;
   QTemporaryDir dir;
-  QByteArray media = Bytes(1000, 3);
+  QByteArray media = KivoMedia(1000, 3);
   std::unique_ptr<SDownloader> worker;
   QList<Report> reports;
+  // Every transfer has an id of its own, the last one `current`; a final report of an earlier
+  // test's transfer may still be on its way (posted just after the worker went idle) and is
+  // not this test's.
+  int current = 0;
+  int first = 1;
   // Set when the test asked for a stop: a final report before it is a fault.
   bool stopAsked = false;
   bool endedBeforeStop = false;
@@ -67,7 +72,8 @@ class TestDownloader : public QObject {
   }
 
   // Hands a transfer to the worker as the list does.
-  void Start(const QString& path, qint64 size, int id = 7) {
+  void Start(const QString& path, qint64 size) {
+    const int id = ++current;
     worker->busy = true;
     worker->running = true;
     SDownloader* w = worker.get();
@@ -75,10 +81,16 @@ class TestDownloader : public QObject {
         w, [w, id, path, size] { w->Start(id, kAddress, path, size); }, Qt::QueuedConnection);
   }
 
-  // The final report of the transfer (code other than 0, or complete).
+  // Whether a report ends the transfer: a result code, or the file complete. A refused answer
+  // is reported while the transfer goes on.
+  static bool Ends(int code, double progress) {
+    return (code != 0 && code != SDownloader::Refused) || progress >= 1;
+  }
+
+  // The final report of the transfer.
   const Report* Final() const {
     for (const Report& r : reports)
-      if (r.code != 0 || r.progress >= 1) return &r;
+      if (Ends(r.code, r.progress)) return &r;
     return nullptr;
   }
 
@@ -93,8 +105,9 @@ private slots:
     QVERIFY(stand->Store().AddMedia(kLid, kCid, kId, false, media, {0, 1, 2}));
     worker = std::make_unique<SDownloader>(nullptr);
     connect(worker.get(), &SDownloader::Report, this, [this](int id, double p, int c, int s) {
+      if (id < first) return;
       reports << Report{id, p, c, s};
-      if ((c != 0 || p >= 1) && !stopAsked) endedBeforeStop = true;
+      if (Ends(c, p) && !stopAsked) endedBeforeStop = true;
     });
   }
 
@@ -103,6 +116,7 @@ private slots:
     stand->ClearLog();
     QFile::remove(File());
     reports.clear();
+    first = current + 1;
     stopAsked = endedBeforeStop = false;
     worker->steps = 1;
   }
@@ -124,12 +138,12 @@ private slots:
   void fetch() {
     QFETCH(int, present);
     if (present) Put(File(), media.left(present));
-    Start(File(), media.size(), 41);
+    Start(File(), media.size());
     QTRY_VERIFY(Ended());
-    QCOMPARE(Final()->id, 41);
+    QCOMPARE(Final()->id, current);
     QCOMPARE(Final()->progress, 1.0);
     QCOMPARE(Final()->code, 0);
-    for (const Report& r : reports) QCOMPARE(r.id, 41);
+    for (const Report& r : reports) QCOMPARE(r.id, current);
     const QList<svc::Request> log = Media();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].host, QString("dl0." ORVANE_CONTENT_DOMAIN));
@@ -268,6 +282,57 @@ private slots:
     QCOMPARE(Media().size(), requests);
   }
 
+  // Answers that are not the part of the file asked for: nothing of them stays in the file, the
+  // row is neither done nor failed, and it is asked again after waits that double (with 100 ms
+  // steps: 0.1, 0.2, 0.4, 0.8, 1.6 s, so about five requests in 3 s where a fixed wait of
+  // one step would make some twenty). Once the server is right, the file completes.
+  void refused_data() {
+    QTest::addColumn<svc::Fault>("fault");
+    QTest::addColumn<int>("present");
+    RefusedAnswers(media.size());
+  }
+
+  void refused() {
+    QFETCH(svc::Fault, fault);
+    QFETCH(int, present);
+    if (present) Put(File(), media.left(present));
+    stand->AddFault("dl*", "*", fault);
+    Start(File(), media.size());
+    QTest::qWait(3000);
+    const int asked = Media().size();
+    QVERIFY2(asked >= 3 && asked <= 6, qPrintable(QString::number(asked)));
+    QVERIFY(!Final());
+    QVERIFY(worker->busy);
+    // What was there stays; past it, only an answer without a length may be on its way in,
+    // judged as its bytes come.
+    const QByteArray held = Read(File());
+    QVERIFY2(held.size() < media.size(), qPrintable(QString::number(held.size())));
+    QCOMPARE(held.left(present), media.left(present));
+    if (!fault.unsized) QCOMPARE(held.size(), present);
+    bool shown = false;
+    for (const Report& r : reports) shown |= r.id == current && r.code == SDownloader::Refused;
+    QVERIFY(shown);
+
+    stand->ClearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(), 15000);
+    QCOMPARE(Final()->progress, 1.0);
+    QCOMPARE(Final()->code, 0);
+    QCOMPARE(Read(File()), media);
+  }
+
+  // A file of the full size that is not a kivo file (a portal's pages, say) is not complete:
+  // it is fetched again from the start.
+  void fullSizeButNotKivo() {
+    Put(File(), Bytes(media.size(), 9));
+    Start(File(), media.size());
+    QTRY_VERIFY(Ended());
+    QCOMPARE(Final()->progress, 1.0);
+    const QList<svc::Request> log = Media();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(QUrlQuery(log[0].query).queryItemValue("bytes"), QString("0"));
+    QCOMPARE(Read(File()), media);
+  }
+
   // Sizes of 2 GiB and more are refused as playback refuses them, before any file is made.
   void refusedSize() {
     Start(File(), qint64(1) << 31);
@@ -301,7 +366,7 @@ private slots:
     QVERIFY(stand->Log().isEmpty());
     QFile::remove(big);
 
-    const QByteArray large = Bytes(3 * 1048576, 5);
+    const QByteArray large = KivoMedia(3 * 1048576, 5);
     QVERIFY(stand->Store().AddMedia(kLid, kCid, kId, false, large, {0, 1, 2}));
     auto restore = qScopeGuard(
         [&] { stand->Store().AddMedia(kLid, kCid, kId, false, media, {0, 1, 2}); });

@@ -2,6 +2,7 @@
 // stand-in: the window, rows leaving and failing, deleting, stale reports, pausing for
 // playback, and whole courses.
 #include "support/Desktop.h"
+#include "support/KivoMedia.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
@@ -19,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,13 +35,6 @@ const QByteArray kA = QByteArray::fromHex("0000000000000000000000a1");
 const QByteArray kB = QByteArray::fromHex("0000000000000000000000b2");
 const QByteArray kC = QByteArray::fromHex("0000000000000000000000c3");
 const QDate kDay(2026, 3, 10);
-
-QByteArray Bytes(int n, quint32 seed) {
-  QByteArray b(n, Qt::Uninitialized);
-  QRandomGenerator gen(seed);
-  for (char& c : b) c = char(gen.generate());
-  return b;
-}
 
 void Exec(const QString& sql, const QVariantList& values = {}) {
   QSqlQuery q;
@@ -110,9 +103,9 @@ private slots:
     QVERIFY(env.Open());
     QVERIFY(stand.Up());
     QVERIFY(stand->Store().AddEnrolment(kLid, kKey));
-    media[kA] = Bytes(300000, 1);
-    media[kB] = Bytes(5000, 2);
-    media[kC] = Bytes(7000, 3);
+    media[kA] = KivoMedia(300000, 1);
+    media[kB] = KivoMedia(5000, 2);
+    media[kC] = KivoMedia(7000, 3);
     for (auto it = media.cbegin(); it != media.cend(); ++it)
       QVERIFY(stand->Store().AddMedia(kLid, kCid, it.key(), false, it.value(), {0, 1}));
     Exec("INSERT INTO licenses (lid, key) VALUES (?, ?)", {kLid, kKey});
@@ -230,6 +223,32 @@ private slots:
     QCOMPARE(Count("SELECT COUNT(*) FROM downloads"), 0);
     QVERIFY(!page->emptyNotice->isHidden());
     QVERIFY(page->leftNotice->isHidden());
+    QCOMPARE(Read(kB), media[kB]);
+    QCOMPARE(Read(kC), media[kC]);
+  }
+
+  // A network that answers with its own page: the row stays listed, in line, and shows why;
+  // the next file is not started in its place. Once the answers are the file, it completes.
+  void refusedAnswersKeepTheRow() {
+    svc::Fault portal;
+    portal.status = 200;
+    portal.body = "<html><body>Sign in to the network</body></html>";
+    portal.headers = {{"Content-Type", "text/html"}};
+    stand->AddFault("dl*", "*", portal);
+    WDownload* b = Add(kB);
+    Add(kC);
+    page->Set(2, 6);
+    QTRY_VERIFY(b->error && !b->error->isHidden());
+    QCOMPARE(b->error->toolTip(), QString("File Refused."));
+    QTest::qWait(1000);
+    QCOMPARE(Names(), QStringList({"file b2", "file c3"}));
+    QCOMPARE(b->code, 0);
+    QCOMPARE(page->current, b);
+    QVERIFY(page->worker->busy);
+    QCOMPARE(Requests(kC), 0);
+    QCOMPARE(QFileInfo(File(kB)).size(), 0);
+    stand->ClearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(page->rows.isEmpty(), 15000);
     QCOMPARE(Read(kB), media[kB]);
     QCOMPARE(Read(kC), media[kC]);
   }

@@ -6,6 +6,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -204,6 +206,18 @@ void Connection::Serve(Request request, bool closeAfter) {
     reply.body = fault.body;
   } else
     reply = context.handler.Answer(request);
+  if (!silent) {
+    for (const auto& header : fault.headers) {
+      auto same = [&](const QPair<QByteArray, QByteArray>& h) {
+        return h.first.compare(header.first, Qt::CaseInsensitive) == 0;
+      };
+      reply.headers.erase(std::remove_if(reply.headers.begin(), reply.headers.end(), same),
+                          reply.headers.end());
+      reply.headers.append(header);
+    }
+    if (fault.whole && !reply.file.isEmpty()) reply.offset = 0;
+    if (fault.unsized) close = true;
+  }
 
   if (!reply.file.isEmpty()) {
     file.setFileName(reply.file);
@@ -286,7 +300,7 @@ void Connection::Begin() {
   QByteArray head =
       "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status) + "\r\n";
   for (const auto& header : reply.headers) head += header.first + ": " + header.second + "\r\n";
-  head += "Content-Length: " + QByteArray::number(total) + "\r\n";
+  if (!fault.unsized) head += "Content-Length: " + QByteArray::number(total) + "\r\n";
   if (close) head += "Connection: close\r\n";
   head += "\r\n";
   socket->write(head);

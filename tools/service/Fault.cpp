@@ -10,6 +10,11 @@ namespace svc {
 QString Fault::Describe() const {
   QStringList words;
   if (status > 0) words << QString("status %1").arg(status);
+  for (const auto& header : headers)
+    words << QString("%1 %2").arg(QString::fromLatin1(header.first.toLower()),
+                                  QString::fromLatin1(header.second));
+  if (whole) words << "whole";
+  if (unsized) words << "unsized";
   if (delay > 0) words << QString("delay %1").arg(delay);
   if (throttle > 0) words << QString("throttle %1").arg(throttle);
   if (cut >= 0) words << QString("cut %1").arg(cut);

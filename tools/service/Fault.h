@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,10 @@ struct Fault {
   // Pattern the query must match as well, e.g. "r=*" for the download list's media requests
   // and "bytes=*" for playback's (their first query items differ).
   QString query = "*";
+  // Headers of the answer, each replacing one of the same name ("Content-Type", "text/html").
+  QList<QPair<QByteArray, QByteArray>> headers;
+  bool whole = false;    // a media file from byte 0, whatever offset was asked for
+  bool unsized = false;  // no Content-Length: the body ends when the connection closes
 
   // What it does, in a few words for the request log ("cut 1000 reset", "status 500").
   QString Describe() const;

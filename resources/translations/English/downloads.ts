@@ -67,6 +67,10 @@
         <translation>The course of this file is gone or has no folder of its own, so there is nowhere to save it.</translation>
     </message>
     <message>
+        <source>File Refused.</source>
+        <translation>The answer to the last request was not this file (perhaps the network&apos;s sign-in page). Nothing of it was kept; the file is asked for again after a wait that grows with every such answer.</translation>
+    </message>
+    <message>
         <source>File Size %1.</source>
         <translation>This file is %1 MB, too large to play: files must be smaller than 2 GB.</translation>
     </message>

@@ -11,5 +11,9 @@
         <source>Error %1 while downloading from %2</source>
         <translation>Error %1 while downloading from %2</translation>
     </message>
+    <message>
+        <source>Download Refused %1.</source>
+        <translation>The answer from %1 was not this file (perhaps the network&apos;s sign-in page); asking again later</translation>
+    </message>
 </context>
 </TS>

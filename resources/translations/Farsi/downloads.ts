@@ -67,6 +67,10 @@
         <translation>دوره‌ی این فایل حذف شده یا پوشه‌ای از خود ندارد، پس جایی برای ذخیره‌ی آن نیست.</translation>
     </message>
     <message>
+        <source>File Refused.</source>
+        <translation>پاسخ آخرین درخواست این فایل نبود (شاید صفحه‌ی ورود شبکه). چیزی از آن نگه داشته نشد؛ فایل پس از مکثی دوباره درخواست می‌شود که با هر پاسخ این‌چنینی بلندتر می‌شود.</translation>
+    </message>
+    <message>
         <source>File Size %1.</source>
         <translation>این فایل %1 مگابایت است و برای پخش بسیار بزرگ است: فایل‌ها باید کوچک‌تر از ۲ گیگابایت باشند.</translation>
     </message>

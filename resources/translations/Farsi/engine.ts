@@ -11,5 +11,9 @@
         <source>Error %1 while downloading from %2</source>
         <translation>خطای %1 هنگام دریافت از %2</translation>
     </message>
+    <message>
+        <source>Download Refused %1.</source>
+        <translation>پاسخ %1 این فایل نبود (شاید صفحه‌ی ورود شبکه)؛ بعداً دوباره درخواست می‌شود</translation>
+    </message>
 </context>
 </TS>
