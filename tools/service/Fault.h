@@ -17,6 +17,8 @@ class Chaos;
 struct Fault {
   int status = 0;  // answer this status and `body` instead of the real answer
   QByteArray body;
+  QByteArray type;   // with `status`: the answer's Content-Type; none when empty
+  qint64 size = -1;  // with `status`: the body is `body` (or "x") repeated to this many bytes
   int delay = 0;        // milliseconds before the answer starts
   qint64 throttle = 0;  // body bytes per second; 0 = as fast as possible
   qint64 cut = -1;      // body bytes sent before the connection ends; -1 = the whole body
