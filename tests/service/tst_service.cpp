@@ -79,6 +79,7 @@ struct Got {
   QNetworkReply* reply = nullptr;
   QByteArray wait;
   QByteArray type;
+  bool length = false;  // a Content-Length was announced
   qint64 elapsed = 0;
 };
 
@@ -161,6 +162,7 @@ Got TestService::Fetch(const QUrl& url, const QByteArray& post, bool trusted, in
   got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   got.wait = reply->rawHeader("x-wait");
   got.type = reply->rawHeader("Content-Type");
+  got.length = reply->hasRawHeader("Content-Length");
   if (!reply->isFinished()) got.error = QNetworkReply::UnknownNetworkError;
   delete reply;
   return got;
@@ -482,6 +484,16 @@ void TestService::faultBody() {
   QCOMPARE(got.body.size(), 100000);
   QCOMPARE(got.body.left(8), QByteArray("<p><p><p"));
   QCOMPARE(got.body.right(4), QByteArray("<p><"));
+
+  // Without a length, the body ends with the connection.
+  page.unsized = true;
+  service->ClearFaults();
+  service->AddFault(ApiHost(), "/img/*", page);
+  got = Fetch(Api("/img/cover.png"));
+  QCOMPARE(got.error, QNetworkReply::NoError);
+  QCOMPARE(got.status, 200);
+  QCOMPARE(got.body.size(), 100000);
+  QVERIFY(!got.length);
 
   // Cut short, the head still announces the whole size.
   Fault huge;

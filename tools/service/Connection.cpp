@@ -216,6 +216,8 @@ void Connection::Serve(Request request, bool closeAfter) {
   if (reply.file.isEmpty()) total = reply.body.size();
   repeat = !silent && fault.status > 0 && fault.size >= 0;
   if (repeat) total = fault.size;
+  // A body of no announced length ends with the connection.
+  if (fault.unsized) close = true;
 
   request.status = reply.status;
   context.journal.Add(request);
@@ -290,7 +292,7 @@ void Connection::Begin() {
   QByteArray head =
       "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status) + "\r\n";
   for (const auto& header : reply.headers) head += header.first + ": " + header.second + "\r\n";
-  head += "Content-Length: " + QByteArray::number(total) + "\r\n";
+  if (!fault.unsized) head += "Content-Length: " + QByteArray::number(total) + "\r\n";
   if (close) head += "Connection: close\r\n";
   head += "\r\n";
   socket->write(head);

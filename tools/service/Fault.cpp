@@ -12,6 +12,7 @@ QString Fault::Describe() const {
   if (status > 0) words << QString("status %1").arg(status);
   if (!type.isEmpty()) words << "type " + QString::fromLatin1(type);
   if (size >= 0) words << QString("size %1").arg(size);
+  if (unsized) words << "unsized";
   if (delay > 0) words << QString("delay %1").arg(delay);
   if (throttle > 0) words << QString("throttle %1").arg(throttle);
   if (cut >= 0) words << QString("cut %1").arg(cut);

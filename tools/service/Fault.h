@@ -19,6 +19,7 @@ struct Fault {
   QByteArray body;
   QByteArray type;   // with `status`: the answer's Content-Type; none when empty
   qint64 size = -1;  // with `status`: the body is `body` (or "x") repeated to this many bytes
+  bool unsized = false;  // no Content-Length: the body ends when the connection closes
   int delay = 0;        // milliseconds before the answer starts
   qint64 throttle = 0;  // body bytes per second; 0 = as fast as possible
   qint64 cut = -1;      // body bytes sent before the connection ends; -1 = the whole body
