@@ -12,6 +12,7 @@
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "service/ReplyBound.h"
 #include "service/SyncAnswer.h"
 #include "settings/SSettings.h"
 #include "window/MError.h"
@@ -87,14 +88,10 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   body.append(char(11)).append(char(2)).append(l).append(c).append(Num2Buf(row.sync));
   QNetworkReply* reply = nam.post(req, body);
   // An answer over the bound is refused whole: it is neither held nor read beyond it.
-  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-    if (qMax(received, total) <= Limits::kAnswer || reply->property("large").toBool()) return;
-    reply->setProperty("large", true);
-    reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, row, l, c] {
+  ReplyBound* bound = ReplyBound::On(reply, Limits::kAnswer);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, row, l, c] {
     reply->deleteLater();
-    if (reply->property("large").toBool()) {
+    if (bound->Refused()) {
       CourseLoad(SyncAnswer::kRefused, 0, SyncAnswer::Large());
       return;
     }
@@ -109,7 +106,7 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     QString base = BasePath(l, row.key, c);
 
     if (reply->error() == QNetworkReply::NoError) {
-      const SyncAnswer answer = SyncAnswer::Parse(reply->readAll());
+      const SyncAnswer answer = SyncAnswer::Parse(bound->Take());
       // Refused: the stored description and its stamp stay, and the course does not open.
       if (!answer.why.isEmpty()) {
         CourseLoad(SyncAnswer::kRefused, 0, answer.why);

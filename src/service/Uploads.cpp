@@ -1,6 +1,7 @@
 #include "service/Uploads.h"
 
 #include "app/Main.h"
+#include "service/ReplyBound.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,8 +43,11 @@ void Uploads::Post(int id, const QByteArray& record) {
   QNetworkRequest request{QUrl(API)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
   QNetworkReply* reply = nam->post(request, record);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, id, record] {
-    const bool ok = Accepted(reply->error(),
+  // Its body is never read: held to a bound, so that Qt does not keep whatever comes.
+  ReplyBound* bound = ReplyBound::On(reply, ReplyBound::kBare);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, id, record] {
+    const bool ok = !bound->Refused() &&
+                    Accepted(reply->error(),
                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     if (ok && id > 0) {
       QSqlQuery q;
