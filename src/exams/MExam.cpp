@@ -6,6 +6,7 @@
 #include "exams/Exam.h"
 #include "exams/WQuestion.h"
 #include "library/WExam.h"
+#include "service/ReplyBound.h"
 #include "service/Uploads.h"
 #include "window/TabOrder.h"
 
@@ -236,11 +237,14 @@ void MExam::Start() {
   QNetworkRequest request{QUrl(API)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
   QNetworkReply* reply = nam->post(request, Exam::Check(lid, exam->id));
+  // Only its header is read; a body past the bound makes it no answer.
+  ReplyBound* bound = ReplyBound::On(reply, ReplyBound::kBare);
   pending = reply;
-  connect(reply, &QNetworkReply::finished, this, [this, reply] { Checked(reply); });
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, bound] { Checked(reply, bound->Refused()); });
 }
 
-void MExam::Checked(QNetworkReply* reply) {
+void MExam::Checked(QNetworkReply* reply, bool refused) {
   if (reply != pending) return;
   pending = nullptr;
   start->Busy(false);
@@ -248,7 +252,7 @@ void MExam::Checked(QNetworkReply* reply) {
   // a wait is asked for again at the next Start.
   if (isHidden() || !exam) return;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (!Uploads::Accepted(reply->error(), status)) {
+  if (refused || !Uploads::Accepted(reply->error(), status)) {
     failure->show();
     return;
   }

@@ -85,8 +85,8 @@ protected:
 
 private:
   void Build(WExam* exam);
-  // The check's answer, when it is still the one awaited.
-  void Checked(QNetworkReply* reply);
+  // The check's answer, when it is still the one awaited; refused when it was past its bound.
+  void Checked(QNetworkReply* reply, bool refused);
   // Drops the check in flight: its answer belongs to a view that is gone.
   void Cancel();
   // Clears every question's selection.

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "library/Enrolment.h"
 #include "library/Library.h"
+#include "service/ReplyBound.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,11 +37,13 @@ void Enrol::Start(const QString& code, const QDir& location) {
   QNetworkRequest request{QUrl(API)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
   QNetworkReply* r = nam->post(request, Enrolment::Request(code));
+  ReplyBound* bound = ReplyBound::On(r, Enrolment::kMaxAnswer);
   reply = r;
-  connect(r, &QNetworkReply::finished, this, [this, r, location] { Finished(r, location); });
+  connect(r, &QNetworkReply::finished, this,
+          [this, r, bound, location] { Finished(r, bound, location); });
 }
 
-void Enrol::Finished(QNetworkReply* r, const QDir& location) {
+void Enrol::Finished(QNetworkReply* r, ReplyBound* bound, const QDir& location) {
   r->deleteLater();
   // Abandoned for a newer request.
   if (r != reply) return;
@@ -54,11 +57,16 @@ void Enrol::Finished(QNetworkReply* r, const QDir& location) {
     emit Done(tr("The service refused the code (error %1).").arg(status));
     return;
   }
+  if (bound->Refused()) {
+    emit Done(tr("The service's answer is larger than %1 MB and was not read.")
+                  .arg(Enrolment::kMaxAnswer >> 20));
+    return;
+  }
   if (r->error() != QNetworkReply::NoError || status == 0) {
     emit Done(tr("The service could not be reached. Check the connection and try again."));
     return;
   }
-  const QByteArray answer = r->read(Enrolment::kMaxAnswer + 1);
+  const QByteArray answer = bound->Take();
   QString why;
   const std::optional<Enrolment> enrolment = Enrolment::Parse(answer, &why);
   if (!enrolment) {

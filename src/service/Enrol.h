@@ -6,9 +6,11 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class ReplyBound;
 
 // Adds the courses of an enrolment code to the library: asks the service for the enrolment the
 // code names and stores what it answers. One request at a time; a new one abandons the last.
+// The answer is read as it comes, never past Enrolment::kMaxAnswer.
 class Enrol : public QObject {
   Q_OBJECT
 
@@ -29,7 +31,7 @@ signals:
   void Done(const QString& error);
 
 private:
-  void Finished(QNetworkReply* r, const QDir& location);
+  void Finished(QNetworkReply* r, ReplyBound* bound, const QDir& location);
 
   QNetworkAccessManager* nam;
   QPointer<QNetworkReply> reply;

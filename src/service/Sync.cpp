@@ -12,6 +12,8 @@
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "service/PictureAnswer.h"
+#include "service/ReplyBound.h"
 #include "service/SyncAnswer.h"
 #include "settings/SSettings.h"
 #include "window/MError.h"
@@ -87,14 +89,10 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   body.append(char(11)).append(char(2)).append(l).append(c).append(Num2Buf(row.sync));
   QNetworkReply* reply = nam.post(req, body);
   // An answer over the bound is refused whole: it is neither held nor read beyond it.
-  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-    if (qMax(received, total) <= Limits::kAnswer || reply->property("large").toBool()) return;
-    reply->setProperty("large", true);
-    reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, row, l, c] {
+  ReplyBound* bound = ReplyBound::On(reply, Limits::kAnswer);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, row, l, c] {
     reply->deleteLater();
-    if (reply->property("large").toBool()) {
+    if (bound->Refused()) {
       CourseLoad(SyncAnswer::kRefused, 0, SyncAnswer::Large());
       return;
     }
@@ -109,7 +107,7 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     QString base = BasePath(l, row.key, c);
 
     if (reply->error() == QNetworkReply::NoError) {
-      const SyncAnswer answer = SyncAnswer::Parse(reply->readAll());
+      const SyncAnswer answer = SyncAnswer::Parse(bound->Take());
       // Refused: the stored description and its stamp stay, and the course does not open.
       if (!answer.why.isEmpty()) {
         CourseLoad(SyncAnswer::kRefused, 0, answer.why);
@@ -191,8 +189,9 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
   }
   QString address = API;
   address.replace("?", "img/" + QString::fromLatin1(QUrl::toPercentEncoding(img)) + "?");
-  // Written beside the image and renamed into place only when whole: an image that is there is
-  // never fetched again. The file goes with the reply, uncommitted unless all went well.
+  // Written beside the picture and renamed into place only when whole and a picture: a picture
+  // that is there is never fetched again, so nothing else may ever land under its name. The
+  // file goes with the reply, uncommitted unless all went well.
   auto* file = new QSaveFile(path);
   if (!file->open(QIODevice::WriteOnly)) {
     delete file;
@@ -200,27 +199,29 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
     return;
   }
   QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(address, QUrl::StrictMode)));
+  ReplyBound* bound = ReplyBound::On(reply, ImageLimit);
   file->setParent(reply);
-  auto refuseLarge = [reply, file](qint64 size) {
-    if (size <= ImageLimit) return false;
-    file->cancelWriting();
-    reply->abort();
-    return true;
-  };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge] {
-    refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  // A redirect or a page is refused before its body comes.
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
+    if (!PictureAnswer::Typed(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                              reply->rawHeader("Content-Type")))
+      reply->abort();
   });
+  auto head = std::make_shared<QByteArray>();
   // A short write (a full disk) reports fewer bytes, not an error: it must spoil the commit.
-  auto put = [reply, file] {
-    const QByteArray bytes = reply->readAll();
-    if (file->write(bytes) != bytes.size()) file->cancelWriting();
-  };
-  connect(reply, &QNetworkReply::readyRead, this, [reply, file, refuseLarge, put] {
-    if (!refuseLarge(file->pos() + reply->bytesAvailable())) put();
+  bound->Sink([file, head](const QByteArray& piece) {
+    if (head->size() < PictureAnswer::kHead)
+      head->append(piece.left(PictureAnswer::kHead - head->size()));
+    if (file->write(piece) != piece.size()) file->cancelWriting();
   });
-  connect(reply, &QNetworkReply::finished, this, [reply, file, then, put] {
-    if (reply->error() == QNetworkReply::NoError && file->isOpen()) {
-      put();
+  connect(reply, &QNetworkReply::finished, this, [reply, bound, file, head, then] {
+    const bool picture =
+        reply->error() == QNetworkReply::NoError && !bound->Refused() &&
+        PictureAnswer::Taken(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                             reply->rawHeader("Content-Type"), *head);
+    if (file->isOpen()) {
+      // Cancelled, the commit removes what was written beside the picture's place.
+      if (!picture) file->cancelWriting();
       file->commit();
     }
     if (then) then();

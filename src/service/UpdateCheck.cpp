@@ -1,6 +1,7 @@
 #include "service/UpdateCheck.h"
 
 #include "app/Main.h"
+#include "service/ReplyBound.h"
 #include "service/VersionAnswer.h"
 
 #include <QNetworkAccessManager>
@@ -19,8 +20,10 @@ QUrl UpdateCheck::Address() {
 
 void UpdateCheck::Start() {
   QNetworkReply* reply = nam->get(QNetworkRequest(Address()));
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
+  ReplyBound* bound = ReplyBound::On(reply, kMaxAnswer);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound] {
     reply->deleteLater();
-    emit Answered(reply->error() == QNetworkReply::NoError ? Code(reply->readAll(), kVersion) : 0);
+    const bool read = reply->error() == QNetworkReply::NoError && !bound->Refused();
+    emit Answered(read ? Code(bound->Take(), kVersion) : 0);
   });
 }

@@ -13,6 +13,10 @@ class UpdateCheck : public QObject {
 public:
   UpdateCheck(QNetworkAccessManager* nam, QObject* parent);
 
+  // The bound of the version answer, two numbers of a few digits: room for spaces and a line
+  // end, nothing that is worth reading beyond it.
+  static constexpr qint64 kMaxAnswer = 1 << 10;
+
   // The notice a version answer calls for against the running version (VersionAnswer::Code).
   static int Code(const QByteArray& body, int running);
   // API with every "?" replaced by "player/?".

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/Transaction.h"
 #include "progress/Watched.h"
+#include "service/ReplyBound.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -94,8 +95,11 @@ void Uploads::Send(int id, const QByteArray& record) {
   QNetworkRequest request{QUrl(API)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
   QNetworkReply* reply = nam->post(request, record);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, id, record] {
-    const bool ok = Accepted(reply->error(),
+  // Its body is never read: held to a bound, so that Qt does not keep whatever comes.
+  ReplyBound* bound = ReplyBound::On(reply, ReplyBound::kBare);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, id, record] {
+    const bool ok = !bound->Refused() &&
+                    Accepted(reply->error(),
                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     flight.remove(id);
     if (ok && id > 0) {

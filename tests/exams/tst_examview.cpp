@@ -2,6 +2,7 @@
 // clock, the retake wait, the check with the service stand-in, the lock on the contents after
 // a prerequisite, and the placement of options. The clock of the view is set by the test; the
 // timers' ticks are called, never waited for.
+#include "support/Received.h"
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
@@ -14,6 +15,7 @@
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WSide.h"
+#include "service/ReplyBound.h"
 #include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/MError.h"
@@ -483,6 +485,39 @@ private slots:
     QTest::mouseClick(View()->start, Qt::LeftButton);
     QVERIFY(View()->failure->isHidden());
     Begun();
+  }
+
+  // A check answered past its bound, streamed without a length or announced (with a body that
+  // never comes): the reply is cut off near the bound at the latest, and it counts as no
+  // answer: the connection notice, no attempt, nothing stored.
+  void checkLarge_data() {
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("streamed") << false;
+    QTest::newRow("announced") << true;
+  }
+  void checkLarge() {
+    QFETCH(bool, announced);
+    WExam* exam = Load(Items(Rules(100, 0, 5, false, true)));
+    svc::Fault big;
+    big.status = 200;
+    big.size = announced ? qint64(1) << 40 : 64 << 20;
+    big.unsized = !announced;
+    if (announced) {
+      big.cut = 0;
+      big.stall = true;
+    }
+    stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", big);
+    Open(exam);
+    Received received;
+    received.Watch(&win->nam);
+    QTRY_VERIFY_WITH_TIMEOUT(View()->failure->isVisible(), 20000);
+    QCOMPARE(received.error, QNetworkReply::OperationCanceledError);
+    QVERIFY2(received.bytes <= (announced ? 0 : ReplyBound::kBare + (1 << 20)),
+             qPrintable(QString::number(received.bytes)));
+    QVERIFY(!exam->running);
+    QVERIFY(View()->box->isHidden());
+    QVERIFY(View()->start->isVisible());
+    QCOMPARE(TestEnv::Resume(exam->id), -1);
   }
 
   // The check's answer comes after the user left the exam: for another content it is dropped,

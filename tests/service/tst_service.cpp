@@ -78,6 +78,8 @@ struct Got {
   QByteArray body;
   QNetworkReply* reply = nullptr;
   QByteArray wait;
+  QByteArray type;
+  bool length = false;  // a Content-Length was announced
   qint64 elapsed = 0;
 };
 
@@ -119,6 +121,7 @@ private slots:
   void faults_data();
   void faults();
   void faultCountsAndPatterns();
+  void faultBody();
   void chaosDraws_data();
   void chaosDraws();
   void chaosServes();
@@ -158,6 +161,8 @@ Got TestService::Fetch(const QUrl& url, const QByteArray& post, bool trusted, in
   got.error = reply->error();
   got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   got.wait = reply->rawHeader("x-wait");
+  got.type = reply->rawHeader("Content-Type");
+  got.length = reply->hasRawHeader("Content-Length");
   if (!reply->isFinished()) got.error = QNetworkReply::UnknownNetworkError;
   delete reply;
   return got;
@@ -463,6 +468,50 @@ void TestService::faultCountsAndPatterns() {
   service->AddFault("dl*", "*.kivo", list);
   QCOMPARE(Fetch(Download(1, MediaPath(), "r=0&f=3&v=33&bytes=99990")).status, 404);
   QCOMPARE(Fetch(Download(1, MediaPath(), "bytes=99990&r=0&f=3&v=33")).status, 200);
+}
+
+// A status answer with a type of its own, and a body made to any size from a pattern.
+void TestService::faultBody() {
+  Fault page;
+  page.status = 200;
+  page.type = "text/html";
+  page.body = "<p>";
+  page.size = 100000;
+  service->AddFault(ApiHost(), "/img/*", page);
+  Got got = Fetch(Api("/img/cover.png"));
+  QCOMPARE(got.status, 200);
+  QCOMPARE(got.type, QByteArray("text/html"));
+  QCOMPARE(got.body.size(), 100000);
+  QCOMPARE(got.body.left(8), QByteArray("<p><p><p"));
+  QCOMPARE(got.body.right(4), QByteArray("<p><"));
+
+  // Without a length, the body ends with the connection.
+  page.unsized = true;
+  service->ClearFaults();
+  service->AddFault(ApiHost(), "/img/*", page);
+  got = Fetch(Api("/img/cover.png"));
+  QCOMPARE(got.error, QNetworkReply::NoError);
+  QCOMPARE(got.status, 200);
+  QCOMPARE(got.body.size(), 100000);
+  QVERIFY(!got.length);
+
+  // Cut short, the head still announces the whole size.
+  Fault huge;
+  huge.status = 200;
+  huge.size = qint64(1) << 40;
+  huge.cut = 10;
+  service->AddFault(ApiHost(), "/player/", huge);
+  QNetworkAccessManager manager;
+  QNetworkRequest request(Api("/player/"));
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.addCaCertificates({service->Ca()});
+  request.setSslConfiguration(ssl);
+  QNetworkReply* reply = manager.get(request);
+  QSignalSpy head(reply, &QNetworkReply::metaDataChanged);
+  QVERIFY(head.wait(10000));
+  QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), qint64(1) << 40);
+  QVERIFY(reply->rawHeader("Content-Type").isEmpty());
+  delete reply;
 }
 
 void TestService::chaosDraws_data() {

@@ -348,6 +348,24 @@ private slots:
     QCOMPARE(after.sync, before.sync);
   }
 
+  // An answer whose announced length is past the bound is refused before its body comes: here
+  // none ever does, and the connection stays open.
+  void answerAnnouncedPastTheBound() {
+    svc::Fault huge;
+    huge.status = 200;
+    huge.type = "application/json";
+    huge.size = qint64(1) << 40;
+    huge.cut = 0;
+    huge.stall = true;
+    stand->AddFault("api.*", "/", huge);
+    const Stored before = Row();
+    win->Course(kLid, kCid, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->course, 15000);
+    QVERIFY(win->main->error->isVisible());
+    QCOMPARE(win->main->error->message->text(),
+             Limits::Refused(QString("it is larger than 32 MB")));
+    QCOMPARE(Row().sync, before.sync);
+  }
 };
 
 QTEST_MAIN(TestHostile)

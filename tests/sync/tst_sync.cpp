@@ -11,7 +11,9 @@
 #include "window/WMain.h"
 #include "window/Win.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -34,6 +36,18 @@ const QByteArray kKey = "the-key";
 
 QByteArray Cid(char c) {
   return QByteArray(12, c);
+}
+
+// A real picture, padded with zero bytes to size when that is larger; a name makes it differ.
+QByteArray Png(const QString& name = QString(), qint64 size = 0) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(QColor(qHash(name) & 0xffffff));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  if (size > bytes.size()) bytes.append(QByteArray(int(size - bytes.size()), '\0'));
+  return bytes;
 }
 
 QJsonObject Json(const char* text) {
@@ -135,7 +149,7 @@ private slots:
         content.AddCourse(kLid, Cid('c'), Json(R"({"name":"New C"})"), {}, 0x8000000000000005ull));
     for (const char* name :
          {"cover.png", "seg.png", "parent.png", "child.png", "grandchild.png", "t1.png"})
-      QVERIFY(content.AddImage(name, QByteArray("png:") + name));
+      QVERIFY(content.AddImage(name, Png(name)));
 
     win = std::make_unique<Win>();
     QNetworkProxy::setApplicationProxy(service->Proxy());
@@ -198,7 +212,7 @@ private slots:
                                  "seg.png", "t1.png"}));
     QFile f(data.filePath("child.png"));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("png:child.png"));
+    QCOMPARE(f.readAll(), Png("child.png"));
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
     // "data/../evil.png" would be the course folder's own.
     QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
@@ -272,7 +286,7 @@ private slots:
     QFETCH(qint64, writable);
     QFETCH(bool, kept);
     const QString name = QString("%1.png").arg(cid);
-    QByteArray body(int(size), 'p');
+    const QByteArray body = Png(name, size);
     QVERIFY(service->Store().AddImage(name, body));
     QJsonArray items{QJsonObject{{"type", "txt"}, {"name", "T"}, {"stat", 1}, {"img", name}}};
     QVERIFY(service->Store().AddCourse(kLid, Cid(cid), Json(R"({"name":"Images"})"), items, 9));
@@ -298,6 +312,77 @@ private slots:
     const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
     QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), kept ? QStringList{name} : QStringList());
     if (kept) QCOMPARE(QFileInfo(data.filePath(name)).size(), size);
+  }
+
+  // Only a 2xx answer typed as a picture whose bytes read as one is kept: a redirect or a page
+  // (a captive portal's) is not saved, not even in part, and the next opening asks again.
+  void picturesOnly_data() {
+    QTest::addColumn<char>("cid");
+    QTest::addColumn<svc::Fault>("fault");
+    QTest::addColumn<bool>("kept");
+    const QByteArray page = "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+        "<rect width='4' height='4' fill='red'/></svg>";
+    auto answer = [](int status, const QByteArray& type, const QByteArray& body) {
+      svc::Fault f;
+      f.status = status;
+      f.type = type;
+      f.body = body;
+      f.times = 1;
+      return f;
+    };
+    QTest::newRow("a picture") << 'g' << svc::Fault() << true;
+    QTest::newRow("302") << 'h' << answer(302, "text/html", page) << false;
+    QTest::newRow("a page") << 'i' << answer(200, "text/html; charset=utf-8", page) << false;
+    QTest::newRow("a page typed as a picture") << 'j' << answer(200, "image/png", page) << false;
+    QTest::newRow("a picture typed as a page")
+        << 'k' << answer(200, "text/html", Png("x")) << false;
+    QTest::newRow("a picture without a type") << 'l' << answer(200, "", Png("x")) << false;
+    QTest::newRow("a picture answered 203") << 'm' << answer(203, "image/png", Png("x")) << true;
+    QTest::newRow("a drawing") << 'n' << answer(200, "image/svg+xml", svg) << true;
+  }
+  void picturesOnly() {
+    QFETCH(char, cid);
+    QFETCH(svc::Fault, fault);
+    QFETCH(bool, kept);
+    const QString name = QString("%1.png").arg(cid);
+    QVERIFY(service->Store().AddImage(name, Png(name)));
+    QJsonArray items{QJsonObject{{"type", "txt"}, {"name", "T"}, {"stat", 1}, {"img", name}}};
+    QVERIFY(service->Store().AddCourse(kLid, Cid(cid), Json(R"({"name":"Pictures"})"), items, 9));
+    Add(Cid(cid), "Pictures", 0);
+    if (fault.status) service->AddFault("api.*", "/img/" + name, fault);
+
+    int done = 0;
+    // Gone with this case, also when it fails half-way.
+    QObject watch;
+    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+      if (r->url().path().endsWith("/img/" + name)) ++done;
+    });
+    const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
+    const QString path = data.filePath(name);
+    Open(Cid(cid));
+    QTRY_COMPARE_WITH_TIMEOUT(done, 1, 20000);
+    QCoreApplication::processEvents();
+    const QByteArray picture = fault.status ? fault.body : Png(name);
+    QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), kept ? QStringList{name} : QStringList());
+    if (kept) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), picture);
+    } else {
+      // The next opening asks again, and the service's picture lands.
+      Back();
+      Open(Cid(cid));
+      QTRY_COMPARE_WITH_TIMEOUT(done, 2, 20000);
+      QCoreApplication::processEvents();
+      QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), QStringList{name});
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), Png(name));
+    }
+    const QStringList asked = kept ? QStringList{name} : QStringList{name, name};
+    QCOMPARE(Requests("/img/"), asked);
   }
 
   void networkErrorOpensOffline() {

@@ -204,6 +204,7 @@ void Connection::Serve(Request request, bool closeAfter) {
   else if (fault.status > 0) {
     reply = Reply::Status(fault.status);
     reply.body = fault.body;
+    if (!fault.type.isEmpty()) reply.headers.append({"Content-Type", fault.type});
   } else
     reply = context.handler.Answer(request);
   if (!silent) {
@@ -216,7 +217,6 @@ void Connection::Serve(Request request, bool closeAfter) {
       reply.headers.append(header);
     }
     if (fault.whole && !reply.file.isEmpty()) reply.offset = 0;
-    if (fault.unsized) close = true;
   }
 
   if (!reply.file.isEmpty()) {
@@ -227,6 +227,10 @@ void Connection::Serve(Request request, bool closeAfter) {
       total = file.size() - reply.offset;
   }
   if (reply.file.isEmpty()) total = reply.body.size();
+  repeat = !silent && fault.status > 0 && fault.size >= 0;
+  if (repeat) total = fault.size;
+  // A body of no announced length ends with the connection.
+  if (fault.unsized) close = true;
 
   request.status = reply.status;
   context.journal.Add(request);
@@ -266,6 +270,7 @@ void Connection::Connect(Request request) {
     close = true;
   }
   fault.cut = -1;
+  repeat = false;
   request.status = reply.status;
   context.journal.Add(request);
   state = State::Waiting;
@@ -328,8 +333,7 @@ void Connection::Pump() {
       }
       size = qMin(size, due);
     }
-    const QByteArray data =
-        file.isOpen() ? file.read(size) : reply.body.mid(static_cast<int>(sent), size);
+    const QByteArray data = file.isOpen() ? file.read(size) : Body(sent, size);
     if (data.isEmpty()) {
       socket->abort();  // the file shrank under us: say so by not finishing
       state = State::Closing;
@@ -339,6 +343,20 @@ void Connection::Pump() {
     sent += data.size();
   }
   End();
+}
+
+QByteArray Connection::Body(qint64 from, qint64 size) const {
+  if (!repeat) return reply.body.mid(static_cast<int>(from), static_cast<int>(size));
+  const QByteArray pattern = reply.body.isEmpty() ? QByteArray("x") : reply.body;
+  QByteArray data;
+  data.reserve(static_cast<int>(size));
+  qint64 at = from % pattern.size();
+  while (data.size() < size) {
+    const qint64 take = qMin<qint64>(pattern.size() - at, size - data.size());
+    data.append(pattern.constData() + at, static_cast<int>(take));
+    at = 0;
+  }
+  return data;
 }
 
 void Connection::End() {
@@ -374,6 +392,7 @@ void Connection::Refuse(int status) {
   fault = Fault();
   reply = Reply::Status(status);
   total = sent = 0;
+  repeat = false;
   close = true;
   certificate = QSslCertificate();
   Begin();

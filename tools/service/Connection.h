@@ -39,6 +39,8 @@ private:
   void Connect(Request request);
   void Begin();
   void Pump();
+  // size bytes of the answer's body from byte from on.
+  QByteArray Body(qint64 from, qint64 size) const;
   void End();
   void Refuse(int status);
   void Reset();
@@ -58,6 +60,7 @@ private:
   QFile file;
   qint64 total = 0;
   qint64 sent = 0;
+  bool repeat = false;  // the body is reply.body repeated to `total` bytes (Fault::size)
   QElapsedTimer clock;
   bool pumpQueued = false;
   int resetWaits = 0;

@@ -14,6 +14,8 @@ QString Fault::Describe() const {
     words << QString("%1 %2").arg(QString::fromLatin1(header.first.toLower()),
                                   QString::fromLatin1(header.second));
   if (whole) words << "whole";
+  if (!type.isEmpty()) words << "type " + QString::fromLatin1(type);
+  if (size >= 0) words << QString("size %1").arg(size);
   if (unsized) words << "unsized";
   if (delay > 0) words << QString("delay %1").arg(delay);
   if (throttle > 0) words << QString("throttle %1").arg(throttle);

@@ -18,6 +18,9 @@ class Chaos;
 struct Fault {
   int status = 0;  // answer this status and `body` instead of the real answer
   QByteArray body;
+  QByteArray type;   // with `status`: the answer's Content-Type; none when empty
+  qint64 size = -1;  // with `status`: the body is `body` (or "x") repeated to this many bytes
+  bool unsized = false;  // no Content-Length: the body ends when the connection closes
   int delay = 0;        // milliseconds before the answer starts
   qint64 throttle = 0;  // body bytes per second; 0 = as fast as possible
   qint64 cut = -1;      // body bytes sent before the connection ends; -1 = the whole body
@@ -29,8 +32,7 @@ struct Fault {
   QString query = "*";
   // Headers of the answer, each replacing one of the same name ("Content-Type", "text/html").
   QList<QPair<QByteArray, QByteArray>> headers;
-  bool whole = false;    // a media file from byte 0, whatever offset was asked for
-  bool unsized = false;  // no Content-Length: the body ends when the connection closes
+  bool whole = false;  // a media file from byte 0, whatever offset was asked for
 
   // What it does, in a few words for the request log ("cut 1000 reset", "status 500").
   QString Describe() const;

@@ -54,6 +54,10 @@
         <source>The service refused the code (error %1).</source>
         <translation>سرور این کد را نپذیرفت (خطای %1).</translation>
     </message>
+    <message>
+        <source>The service's answer is larger than %1 MB and was not read.</source>
+        <translation>پاسخ سرور بزرگ‌تر از %1 مگابایت است و خوانده نشد.</translation>
+    </message>
 </context>
 <context>
     <name>Enrolment</name>
