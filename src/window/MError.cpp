@@ -94,6 +94,10 @@ void MError::Show(int code, int sub, const QString& text) {
       // In one pass: a "%2" in the volume's name stays as it is.
       Show(tr("File Space %1 < %2.").arg(text, QString::number(sub)), "errors#fspace", RETRY, help);
       return;
+    case 15:
+      // Too large for the cache's 32-bit offsets: no retry or new download changes that.
+      Text(tr("File Size %1.").arg(sub));
+      return;
     case 550:
       ShowUp(tr("App UpReq."));
       return;
