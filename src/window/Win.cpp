@@ -234,7 +234,10 @@ void Win::SideShow() {
 }
 
 QSize Win::Pixels(const QSize& size, const QScreen* screen) {
-  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  return Pixels(size, screen ? screen->devicePixelRatio() : 1.0);
+}
+
+QSize Win::Pixels(const QSize& size, qreal ratio) {
   return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
 }
 
