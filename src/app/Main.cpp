@@ -165,6 +165,13 @@ void Wire(Instance& instance, Win& win) {
   QObject::connect(&instance, &Instance::Raise, &win, &Win::Front);
 }
 
+std::unique_ptr<Win> Window(Instance& instance, const QString& link) {
+  auto win = std::make_unique<Win>();
+  Wire(instance, *win);
+  if (!link.isEmpty()) win->Link(CourseLink::Code(link));
+  return win;
+}
+
 int Run(int argc, char** argv) {
   Prepare();
   QApplication app(argc, argv);
@@ -179,9 +186,7 @@ int Run(int argc, char** argv) {
   if (status >= 0) return status;
   status = Listen(instance);
   if (status >= 0) return status;
-  auto win = std::make_unique<Win>();
-  Wire(instance, *win);
-  if (!link.isEmpty()) win->Link(CourseLink::Code(link));
+  auto win = Window(instance, link);
   status = app.exec();
   win.reset();
   translator.reset();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Instance;
 class QApplication;
 class QTranslator;
@@ -53,6 +55,9 @@ int Boot(QApplication& app, QTranslator& translator);
 int Listen(Instance& instance);
 // A handed link fills the add page, a start without one brings the window to the front.
 void Wire(Instance& instance, Win& win);
+// The main window, wired to instance, with the command line's course link (or none) on its add
+// page.
+std::unique_ptr<Win> Window(Instance& instance, const QString& link);
 // The complete run.
 int Run(int argc, char** argv);
 

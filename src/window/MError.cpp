@@ -62,6 +62,7 @@ MError::MError(QWidget* parent)
 }
 
 void MError::Show(int code, int sub, const QString& text) {
+  if (held) return;
   // 0 only hides: the next display finds everything as the last one left it.
   if (code == 0) {
     hide();
@@ -94,6 +95,10 @@ void MError::Show(int code, int sub, const QString& text) {
       // In one pass: a "%2" in the volume's name stays as it is.
       Show(tr("File Space %1 < %2.").arg(text, QString::number(sub)), "errors#fspace", RETRY, help);
       return;
+    case 15:
+      // Too large for the cache's 32-bit offsets: no retry or new download changes that.
+      Text(tr("File Size %1.").arg(sub));
+      return;
     case 550:
       ShowUp(tr("App UpReq."));
       return;
@@ -116,6 +121,7 @@ void MError::Show(int code, int sub, const QString& text) {
 }
 
 void MError::Show(const QString& text, const QString& a, int buttons, const QString& linkText) {
+  if (held) return;
   Buttons(text, buttons);
   link->setText(linkText);
   link->show();
@@ -124,6 +130,15 @@ void MError::Show(const QString& text, const QString& a, int buttons, const QStr
 
 void MError::ShowUp(const QString& text) {
   Show(text, QString("../#p%1").arg(kPlatform), 0, tr("App DL"));
+}
+
+void MError::Hold() {
+  held = true;
+  show();
+}
+
+void MError::setVisible(bool visible) {
+  QFrame::setVisible(visible || held);
 }
 
 void MError::Link() {

@@ -27,6 +27,10 @@ public:
   void Show(const QString& message, const QString& anchor, int buttons, const QString& linkText);
   // A newer version of the application, with the link to its download.
   void ShowUp(const QString& message);
+  // Keeps the present display until the program ends (a version no longer supported): later
+  // displays and hides are refused.
+  void Hold();
+  void setVisible(bool visible) override;
   // Opens the help page of the last display's anchor.
   void Link();
   // The address of a help page.
@@ -44,6 +48,7 @@ public:
   QPixmap warning;
 
 private:
+  bool held = false;
   // A message with the button row and the given buttons, without a link.
   void Buttons(const QString& text, int buttons);
   // A message alone: no button row.

@@ -244,7 +244,10 @@ void Win::SideShow() {
 }
 
 QSize Win::Pixels(const QSize& size, const QScreen* screen) {
-  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  return Pixels(size, screen ? screen->devicePixelRatio() : 1.0);
+}
+
+QSize Win::Pixels(const QSize& size, qreal ratio) {
   return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
 }
 
@@ -443,8 +446,14 @@ void Win::Notice(int code) {
   // As for an error: hiding a playing video would leave its sound going.
   Stop(false, false);
   main->HideAll();
+  // The logo page lies above the overlay: a notice while no course is open would be under it.
+  main->logo->hide();
   main->error->Show(code, 0, QString());
   if (code != 550) return;
+  // Whatever comes later (a link's page, a course's opening, a playback's late report) finds
+  // the notice there, above every view but the head bar with the window's buttons.
+  main->error->Hold();
+  main->error->stackUnder(main->head);
   unsupported = true;
   side->hide();
   main->sideOn = false;

@@ -140,6 +140,8 @@ public:
 
   // A size in device pixels on screen; 1 to 1 without a screen (none while screens change).
   static QSize Pixels(const QSize& size, const QScreen* screen);
+  // The same at a ratio, rounded to the nearest pixel.
+  static QSize Pixels(const QSize& size, qreal ratio);
 
   // The largest course image taken (16 MiB): pictures of a page's width are far smaller, and a
   // body is neither held nor written beyond it.

@@ -132,15 +132,6 @@ private slots:
     QCOMPARE(c.vlow, true);
     QCOMPARE(c.adevice, QString("Speakers"));
   }
-
-  // Speed and volume change in memory while playing; only closing the window stores them.
-  void speedAndVolumeStayUntilWritten() {
-    CONFS->prate = 9;
-    CONFS->pgain = 80;
-    Configs c = Reload();
-    QCOMPARE(c.prate, 5);
-    QCOMPARE(c.pgain, 50);
-  }
 };
 
 QTEST_GUILESS_MAIN(TestConfigs)

@@ -192,6 +192,22 @@ private slots:
     QCOMPARE(Read(File()), media);
   }
 
+  // A file longer than the service's (a row whose file is still being uploaded) is answered
+  // as the service answers it: thrown away and fetched again from the start with f=0. The row
+  // stays, with what the service has so far.
+  void longerThanTheServiceRestarts() {
+    Put(File(), Bytes(1500, 9));
+    Start(File(), 2 * media.size());
+    QTRY_VERIFY(Ended());
+    const QList<svc::Request> log = Media();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].query, QString("r=0&f=3&v=33&bytes=1500"));
+    QCOMPARE(log[1].query, QString("r=0&f=0&v=33&bytes=0"));
+    QCOMPARE(Read(File()), media);
+    QCOMPARE(Final()->code, -1);
+    QCOMPARE(Final()->progress, 0.5);
+  }
+
   void status404MarksTheRow() {
     Put(File(), media.left(100));
     svc::Fault gone;

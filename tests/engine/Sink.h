@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,4 +81,24 @@ public:
 private:
   QTemporaryDir dir;
   QProcess rec;
+};
+
+// A second null sink beside the one scripts/test starts, for as long as it lives; the default
+// sink stays what it was.
+class OtherSink {
+public:
+  OtherSink() : name("orvane_other_" + QString::number(QCoreApplication::applicationPid())) {
+    QProcess p;
+    p.start("pactl",
+            {"load-module", "module-null-sink", "sink_name=" + name, "rate=48000", "norewinds=1"});
+    if (p.waitForFinished(5000) && p.exitCode() == 0) module = p.readAll().trimmed();
+  }
+  ~OtherSink() {
+    if (module.isEmpty()) return;
+    QProcess p;
+    p.start("pactl", {"unload-module", QString::fromLatin1(module)});
+    p.waitForFinished(5000);
+  }
+  const QString name;
+  QByteArray module;
 };

@@ -152,9 +152,24 @@ private slots:
     QCOMPARE(f.codec(), QString("audio/pcm"));
   }
 
+  // A device is found by its name among the sound server's, beside the default one; a name no
+  // device has, and the default's own text, give the default device.
   void unknownDeviceFallsBack() {
-    QCOMPARE(Decoder::Device("No Such Device").deviceName(),
-             QAudioDeviceInfo::defaultOutputDevice().deviceName());
+    NEED(Sink::Available(), "a PulseAudio server");
+    OtherSink other;
+    QVERIFY(!other.module.isEmpty());
+    auto listed = [&] {
+      for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (d.deviceName() == other.name) return true;
+      return false;
+    };
+    // The platform learns of a new sink through the sound server's events.
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    const QString fallback = QAudioDeviceInfo::defaultOutputDevice().deviceName();
+    QVERIFY(fallback != other.name);
+    QCOMPARE(Decoder::Device(other.name).deviceName(), other.name);
+    QCOMPARE(Decoder::Device("No Such Device").deviceName(), fallback);
+    QCOMPARE(Decoder::Device(QLatin1String(Configs::DefaultDevice)).deviceName(), fallback);
   }
 
   // Sound reaches the device, pictures are painted, seconds are reported, and the end rewinds

@@ -5,11 +5,18 @@
 #include "Sink.h"
 #include "support/TestEnv.h"
 
+#include "BuildConfig.h"
+#include "Service.h"
 #include "library/WMedia.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/Player.h"
 
+#include <QCryptographicHash>
+#include <QNetworkProxy>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QUrlQuery>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -491,6 +498,54 @@ private slots:
     // The decoder is idle again, ready for the next start.
     QTRY_COMPARE_WITH_TIMEOUT(e.decoder.Pending(), 0, 5000);
     QVERIFY(!e.decoder.Opened());
+  }
+
+  // A cache file longer than what the download host holds of the file (one still being
+  // uploaded) is answered "fetch again from 0": the cache is emptied and refilled from the
+  // host, and once the host has the whole file the media plays to its end.
+  void longerCacheFetchedFromZero() {
+    const QByteArray lid = QByteArray::fromHex("0123456789abcdef01234567");
+    const QByteArray cid = QByteArray::fromHex("89abcdef0123456789abcdef");
+    const QByteArray key = "enrolment-key";
+    QTemporaryDir root, certs;
+    svc::Service service(root.path(), certs.path());
+    QVERIFY2(service.Start(), qPrintable(service.Error()));
+    QNetworkProxy::setApplicationProxy(service.Proxy());
+    auto direct = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+    QFile clip(QString(KIVO_MEDIA) + "/av.kivo");
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    const QByteArray whole = clip.readAll();
+    const int held = whole.size() / 3, cached = whole.size() / 2;
+    QVERIFY(service.Store().AddEnrolment(lid, key));
+    QVERIFY(service.Store().AddMedia(lid, cid, kId, false, whole.left(held), {0, 1}));
+
+    Engine e;
+    {
+      QFile f(e.File());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(cached, 'x'));
+    }
+    const QString md5 = QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex();
+    e.decoder.downloader->Base("." ORVANE_CONTENT_DOMAIN "/" + lid.toHex() + "/" + md5 + "/" +
+                               cid.toHex() + "/");
+    e.Start(whole.size());
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(e.File()).size(), qint64(held), 20000);
+    QVERIFY(service.Store().AddMedia(lid, cid, kId, false, whole, {0, 1}));
+    QVERIFY(e.Ended(60000));
+    QVERIFY(e.errors.isEmpty());
+    QVERIFY(e.seconds.contains(-2));
+    QStringList offsets;
+    for (const svc::Request& r : service.Log()) offsets << QUrlQuery(r.query).queryItemValue("bytes");
+    QCOMPARE(offsets.mid(0, 2), (QStringList{QString::number(cached), "0"}));
+    QFile now(e.File());
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readAll(), whole);
+
+    Engine complete;
+    complete.Start("av.kivo");
+    QVERIFY(complete.Ended());
+    // Every picture decoded (a late one may be dropped from the painting).
+    QCOMPARE(e.decoder.decoded.load(), complete.decoder.decoded.load());
   }
 };
 

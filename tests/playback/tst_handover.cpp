@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -87,35 +88,67 @@ private slots:
     QCOMPARE(lost, 0);
   }
 
-  // The window's seek and the rewind at the end ask at the same time: the decoder sees one of
-  // them whole, never the second of one with the mode of the other.
+  // A seek's second and mode arrive as they were asked, over the whole range of both: the
+  // longest media's seconds and beyond, every mode the decoder knows and the byte's edge.
+  void seekRoundTrip_data() {
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("start") << 0 << 0;
+    QTest::newRow("a step back") << 7 << 1;
+    QTest::newRow("a step forward") << 7 << 16;
+    QTest::newRow("two hours") << 7200 << 16;
+    QTest::newRow("the largest second") << std::numeric_limits<int>::max() << 1;
+    QTest::newRow("the largest mode") << 12345 << 255;
+  }
+  void seekRoundTrip() {
+    QFETCH(int, second);
+    QFETCH(int, mode);
+    SeekRequest seek;
+    QVERIFY(!seek.Pending());
+    QVERIFY(seek.Ask(second, mode));
+    QVERIFY(seek.Pending());
+    int s = -1, m = -1;
+    QVERIFY(seek.Peek(s, m));
+    QCOMPARE(s, second);
+    QCOMPARE(m, mode);
+    // Pending until done, one at a time.
+    QVERIFY(!seek.Ask(1, 0));
+    QVERIFY(seek.Peek(s, m));
+    QCOMPARE(s, second);
+    seek.Done();
+    QVERIFY(!seek.Pending());
+    QVERIFY(!seek.Peek(s, m));
+  }
+
+  // The window's seeks and the rewind at the end ask at the same time, each with its own
+  // seconds and modes: the decoder sees every request whole, never the second of one with the
+  // mode of another.
   void seeksArriveWhole() {
     constexpr int kTaken = 20000;
     SeekRequest seek;
     std::atomic<bool> end{false};
-    auto ask = [&](int second, int mode) {
-      while (!end.load()) seek.Ask(second, mode);
+    // The window asks odd seconds, its mode following from the second; the rewind asks even
+    // ones with mode 0. A second with the other's mode is a mixed pair.
+    auto Mode = [](int second) { return second % 2 == 0 ? 0 : (second / 2) % 2 ? 16 : 1; };
+    auto window = [&] {
+      for (int i = 0; !end.load(); i = (i + 1) % 100000) seek.Ask(2 * i + 1, Mode(2 * i + 1));
     };
-    std::thread window(ask, 7, 16), rewind(ask, 0, 0);
+    auto rewind = [&] {
+      for (int i = 0; !end.load(); i = (i + 1) % 100000) seek.Ask(2 * i, 0);
+    };
+    std::thread a(window), b(rewind);
     int mixed = 0, taken = 0;
     while (taken < kTaken) {
       int second = -1, mode = -1;
       if (!seek.Peek(second, mode)) continue;
-      if (!((second == 7 && mode == 16) || (second == 0 && mode == 0))) ++mixed;
+      if (second < 0 || mode != Mode(second)) ++mixed;
       ++taken;
       seek.Done();
     }
     end = true;
-    window.join();
-    rewind.join();
+    a.join();
+    b.join();
     QCOMPARE(mixed, 0);
-    seek.Done();
-    QVERIFY(seek.Ask(3, 1));
-    QVERIFY(!seek.Ask(4, 0));  // one seek at a time
-    int second = -1, mode = -1;
-    QVERIFY(seek.Peek(second, mode));
-    QCOMPARE(second, 3);
-    QCOMPARE(mode, 1);
   }
 };
 

@@ -262,8 +262,11 @@ void TestService::mediaRange_data() {
       << Download(1, path, "r=1&f=3&v=33&bytes=50000", "https") << 200 << Media.mid(50000);
   QTest::newRow("nothing left") << Download(0, path, "bytes=100000&r=0&f=3&v=33") << 200
                                 << QByteArray();
-  QTest::newRow("past the end") << Download(0, path, "bytes=100001&r=0&f=3&v=33") << 416
-                                << QByteArray();
+  // Past the end: fetch again from 0, in each form's own status.
+  QTest::newRow("playback past the end")
+      << Download(0, path, "bytes=100001&r=0&f=3&v=33") << 500 << QByteArray();
+  QTest::newRow("download list past the end")
+      << Download(0, path, "r=0&f=3&v=33&bytes=100001") << 400 << QByteArray();
   QTest::newRow("host without the file names a holder")
       << Download(2, path, "bytes=0&r=0&f=3&v=33") << 300 << QByteArray();
   QTest::newRow("low variant on its host")

@@ -3,6 +3,10 @@
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
+#include "app/Instance.h"
+#include "app/Main.h"
+#include "app/Paths.h"
+#include "library/SAdd.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "service/UpdateCheck.h"
@@ -13,6 +17,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -38,6 +43,15 @@ class TstUpdate : public QObject {
   }
 
   void Answer() { QTRY_COMPARE_WITH_TIMEOUT(answered->count(), 1, 20000); }
+
+  // What the user sees of the player area at the centre of the overlay's message: the
+  // overlay, and not a view stacked above it.
+  bool Seen() const {
+    WMain* main = win->main;
+    QLabel* message = main->error->message;
+    QWidget* top = main->childAt(message->mapTo(main, message->rect().center()));
+    return message->isVisible() && top && main->error->isAncestorOf(top);
+  }
 
 private slots:
   void initTestCase() {
@@ -106,6 +120,7 @@ private slots:
     QCOMPARE(answered->at(0).at(0).toInt(), code);
     MError* error = win->main->error;
     QCOMPARE(error->isVisible(), code != 0);
+    QCOMPARE(Seen(), code != 0);
     if (code) {
       QCOMPARE(error->message->text(),
                code == 1 ? QString("A new version of the app is available.")
@@ -145,6 +160,48 @@ private slots:
     QVERIFY(!win->playing);
     QCOMPARE(win->content, nullptr);
     QCOMPARE(win->media, nullptr);
+  }
+
+  // Started as the program starts, with a course link: the notice of a version no longer
+  // supported is what the player area shows, and stays so whatever comes later.
+  void unsupportedStays_data() {
+    QTest::addColumn<QString>("later");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("another link") << "link";
+    QTest::newRow("the add page") << "add";
+    QTest::newRow("the course list") << "home";
+    QTest::newRow("a playback's loading report") << "loading";
+    QTest::newRow("a playback's error") << "error";
+    QTest::newRow("a course that failed to open") << "course";
+  }
+  void unsupportedStays() {
+    QFETCH(QString, later);
+    QVERIFY(stand->Store().SetVersion("34-35"));
+    answered.reset();
+    win.reset();
+    Instance instance(Instance::Name(Paths::Data() + "/stays"));
+    QVERIFY(QDir().mkpath(Paths::Data() + "/stays"));
+    QVERIFY(instance.Listen());
+    win = Main::Window(instance, "orvane:GEO-42");
+    answered = std::make_unique<QSignalSpy>(win->updates, &UpdateCheck::Answered);
+    QCOMPARE(win->side->add->code->text(), QString("GEO-42"));
+    Answer();
+    QTest::qWait(1000);
+    QVERIFY(Seen());
+    if (later == "link") win->Link("GEO-43");
+    if (later == "add") win->side->Adding();
+    if (later == "home") win->side->Home();
+    if (later == "loading") win->main->Loading(0.5, QString());
+    if (later == "error") win->Error(12, 5, QString());
+    if (later == "course") win->CourseLoad(404, 0, QString());
+    QTest::qWait(200);
+    QVERIFY(Seen());
+    QCOMPARE(win->main->error->message->text(),
+             QString("This version of the app is no longer supported, please download and "
+                     "instal the new version."));
+    QVERIFY(!win->side->isVisible());
+    answered.reset();
+    win.reset();
   }
 
   void cleanupTestCase() {

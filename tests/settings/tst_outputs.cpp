@@ -19,26 +19,6 @@ namespace {
 
 const QByteArray kId = QByteArray::fromHex("00112233445566778899aabb");
 
-// A second null sink beside the one scripts/test starts, for as long as it lives; the default
-// sink stays what it was.
-class OtherSink {
-public:
-  OtherSink() : name("orvane_other_" + QString::number(QCoreApplication::applicationPid())) {
-    QProcess p;
-    p.start("pactl",
-            {"load-module", "module-null-sink", "sink_name=" + name, "rate=48000", "norewinds=1"});
-    if (p.waitForFinished(5000) && p.exitCode() == 0) module = p.readAll().trimmed();
-  }
-  ~OtherSink() {
-    if (module.isEmpty()) return;
-    QProcess p;
-    p.start("pactl", {"unload-module", QString::fromLatin1(module)});
-    p.waitForFinished(5000);
-  }
-  const QString name;
-  QByteArray module;
-};
-
 }  // namespace
 
 class TestOutputs : public QObject {

@@ -103,8 +103,11 @@ private slots:
     QTest::newRow("14 space, %1 in the name")
         << 14 << 7 << "Disk %1"
         << "Free up at least 7 MB of space on drive Disk %1." << false << retry << help;
-    QTest::newRow("15 over 2 GiB") << 15 << 3000 << "File Size 3000."
-                                   << "File Size 3000." << false << 0 << "";
+    // The raiser's own text is not the overlay's message: code 15 has its row.
+    QTest::newRow("15 over 2 GiB")
+        << 15 << 3000 << "File Size 3000."
+        << "This file is 3000 MB, too large to play: files must be smaller than 2 GB." << false
+        << 0 << "";
     QTest::newRow("550 unsupported")
         << 550 << 0 << ""
         << "This version of the app is no longer supported, please download and instal the new "
@@ -229,6 +232,10 @@ private slots:
                      "کنید."));
     error->Show(603, -1094995529, "");
     QCOMPARE(error->message->text(), QString("هنگام پخش فایل خطای 603-1094995529 رخ داد."));
+    error->Show(15, 3000, "File Size 3000.");
+    QCOMPARE(error->message->text(),
+             QString("این فایل 3000 مگابایت است و برای پخش بیش از اندازه بزرگ است: فایل‌ها "
+                     "باید کوچک‌تر از ۲ گیگابایت باشند."));
   }
 
   // 0 hides the panel and leaves the last display as it was, its help page too.

@@ -130,8 +130,12 @@ private slots:
     QVector<QRgb> band = Band(s);
     QCOMPARE(band.size(), 100);
     QCOMPARE(band[50], QColor("#CCC").rgb());
+    // Measured against 1 as the painting is: the second chapter lies far right, and the tip
+    // is the first one's.
     QHelpEvent tip(QEvent::ToolTip, QPoint(50, 6), s.mapToGlobal(QPoint(50, 6)));
     QVERIFY(QApplication::sendEvent(&s, &tip));
+    QCOMPARE(Markup::Shown(QToolTip::text()), QString("one"));
+    QToolTip::hideText();
   }
 
   // Chapter seconds come from the network and may be any number: one far past the end leaves

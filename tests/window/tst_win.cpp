@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlQuery>
@@ -108,15 +110,33 @@ private slots:
   // the screens change) the logical size stands.
   void pixels_data() {
     QTest::addColumn<bool>("screen");
-    QTest::newRow("primary screen") << true;
-    QTest::newRow("no screen") << false;
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("ratio 1") << true << qreal(1) << QSize(301, 200);
+    QTest::newRow("ratio 2") << true << qreal(2) << QSize(602, 400);
+    // Rounded to the nearest pixel, not cut: 451.5 and 376.25.
+    QTest::newRow("ratio 1.5") << true << qreal(1.5) << QSize(452, 300);
+    QTest::newRow("ratio 1.25") << true << qreal(1.25) << QSize(376, 250);
+    QTest::newRow("no screen") << false << qreal(0) << QSize(301, 200);
   }
   void pixels() {
     QFETCH(bool, screen);
-    const QScreen* s = screen ? QGuiApplication::primaryScreen() : nullptr;
-    const qreal ratio = s ? s->devicePixelRatio() : 1.0;
-    QCOMPARE(Win::Pixels(QSize(301, 200), s),
-             QSize(int(std::lround(301 * ratio)), int(std::lround(200 * ratio))));
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    if (screen)
+      QCOMPARE(Win::Pixels(QSize(301, 200), ratio), pixels);
+    else
+      QCOMPARE(Win::Pixels(QSize(301, 200), nullptr), pixels);
+  }
+
+  // The window hands the decoder its player area in device pixels, and again as it resizes.
+  void area() {
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    for (int w : {800, 900}) {
+      Width(w);
+      const QSize pixels = Win::Pixels(win->main->size(), ratio);
+      QTRY_COMPARE(win->decoder->surface.Get(), int64_t(pixels.width()) << 32 | pixels.height());
+    }
   }
 
   void layoutRule() {
@@ -312,10 +332,34 @@ private slots:
     QCOMPARE(WHead::Home(site), home);
   }
 
+  // A request goes through the system's proxy settings (here the environment, as for a user),
+  // and its reply goes away by itself once finished.
   void network() {
-    QCOMPARE(win->nam.transferTimeout(), 60000);
-    QVERIFY(win->nam.autoDeleteReplies());
-    QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost));
+    const QByteArray before = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
+    auto restore = qScopeGuard([&] {
+      if (before.isNull())
+        qunsetenv("http_proxy");
+      else
+        qputenv("http_proxy", before);
+    });
+    QByteArray asked;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+      QTcpSocket* s = proxy.nextPendingConnection();
+      connect(s, &QTcpSocket::readyRead, s, [&asked, s] {
+        asked += s->readAll();
+        if (asked.contains("\r\n\r\n"))
+          s->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n");
+      });
+    });
+    QPointer<QNetworkReply> reply = win->nam.get(QNetworkRequest(QUrl("http://proxied.test/x")));
+    bool done = false;
+    connect(reply, &QNetworkReply::finished, this, [&] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QVERIFY2(asked.startsWith("GET http://proxied.test/x HTTP/1.1"), asked.constData());
+    QTRY_VERIFY(reply.isNull());
   }
 
   void untrustedCertificate() {
@@ -345,10 +389,19 @@ private slots:
     QCOMPARE(error, QNetworkReply::SslHandshakeFailedError);
   }
 
-  // Last: the window quits here.
+  // Last: the window quits here. Speed and volume change in memory while the window lives
+  // (a drag would write the database many times a second); closing it stores them.
   void closeStores() {
     volume->setValue(30);
     speed->setValue(8);
+    QCOMPARE(CONFS->pgain, 30);
+    QCOMPARE(CONFS->prate, 8);
+    {
+      Configs now;
+      now.Load();
+      QVERIFY(now.pgain != 30);
+      QVERIFY(now.prate != 8);
+    }
     QVERIFY(!win->close());
     QVERIFY(!win->isVisible());
     QSqlQuery q("SELECT key, val FROM configs WHERE key IN ('prate', 'pgain') ORDER BY key");

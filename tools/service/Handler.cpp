@@ -245,7 +245,10 @@ Reply Handler::Media(const Request& request, int host) const {
     std::sort(holders.begin(), holders.end());
     return Reply::Status(300 + (holders.first() <= 99 ? holders.first() : 0));
   }
-  if (bytes > QFileInfo(file).size()) return Reply::Status(416);
+  // A cache longer than the file is answered as the service answers it: "fetch again from 0",
+  // which playback (whose query starts with "bytes") reads in 500 and the download list in 400.
+  if (bytes > QFileInfo(file).size())
+    return Reply::Status(request.query.startsWith("bytes=") ? 500 : 400);
   Reply reply = FileReply(file, bytes);
   reply.headers.first().second = "application/octet-stream";
   return reply;

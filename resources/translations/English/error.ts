@@ -48,6 +48,10 @@
         <translation>This file is not uploaded or removed from the server by the publisher.</translation>
     </message>
     <message>
+        <source>File Size %1.</source>
+        <translation>This file is %1 MB, too large to play: files must be smaller than 2 GB.</translation>
+    </message>
+    <message>
         <source>DL Incomplete.</source>
         <translation>This file is not completely uploaded yet.</translation>
     </message>

@@ -48,6 +48,10 @@
         <translation>این فایل بارگذاری نشده یا ناشر آن را از سرور حذف کرده است.</translation>
     </message>
     <message>
+        <source>File Size %1.</source>
+        <translation>این فایل %1 مگابایت است و برای پخش بیش از اندازه بزرگ است: فایل‌ها باید کوچک‌تر از ۲ گیگابایت باشند.</translation>
+    </message>
+    <message>
         <source>DL Incomplete.</source>
         <translation>این فایل هنوز به‌طور کامل بارگذاری نشده است.</translation>
     </message>
