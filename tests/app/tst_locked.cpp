@@ -194,6 +194,8 @@ private slots:
     m->setParent(&rows);
     win.content = m;
     win.media = m;
+    // As a playback that has reported its seconds: only those are stored as its position.
+    win.check.heard = true;
     win.second = 20;
     win.Save();
     const int row = win.check.row;
