@@ -80,7 +80,7 @@ private:
   void Failed(const QString& message);
 
   QFormLayout* form;
-  // The left button is down on the buffer slider: its changes wait for the release.
+  // A mouse button is down on the buffer slider: its changes wait for the release.
   bool held = false;
   bool first = true;
 };
