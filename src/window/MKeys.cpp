@@ -58,6 +58,8 @@ MKeys::MKeys(QWidget* parent) : WDialog(parent) {
       auto* what = new QLabel(Keys::Text(k));
       what->setObjectName("what");
       what->setTextFormat(Qt::PlainText);
+      // In a narrow window a description wraps rather than run past the sheet.
+      what->setWordWrap(true);
       grid->addWidget(caps, row, 0);
       grid->addWidget(what, row++, 1);
     }
@@ -66,7 +68,7 @@ MKeys::MKeys(QWidget* parent) : WDialog(parent) {
   // In a small window the rows scroll; the sheet is made as tall as they are where it fits.
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
-  // In a narrow window the rows scroll sideways too, rather than lose their ends.
+  // Sideways only when the key caps alone are wider than the sheet: nothing is cut off.
   scroll->setWidgetResizable(true);
   scroll->setWidget(sheet);
   Body(scroll);
@@ -83,7 +85,12 @@ MKeys* MKeys::Open(QWidget* parent) {
     return open;
   }
   auto* sheet = new MKeys(window);
+  // The rows' size with every description on one line: the width they are given when the
+  // window has it.
+  const QList<QLabel*> texts = sheet->findChildren<QLabel*>("what");
+  for (QLabel* l : texts) l->setWordWrap(false);
   const QSize rows = sheet->grid->parentWidget()->sizeHint();
+  for (QLabel* l : texts) l->setWordWrap(true);
   const int around =
       sheet->head->sizeHint().height() + sheet->btns->parentWidget()->sizeHint().height();
   // Within the window it belongs to (and the part of it on the screen), a little inside its

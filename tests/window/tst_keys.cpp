@@ -520,7 +520,7 @@ private slots:
   }
 
   // The sheet lies within its window, in either language, at the window's first size and at a
-  // small one; every row can be scrolled into view.
+  // small one; every row can be scrolled into view, and none runs past its sides.
   void sheetFitsTheWindow_data() {
     QTest::addColumn<bool>("farsi");
     QTest::addColumn<QSize>("size");
@@ -574,6 +574,8 @@ private slots:
       if (l->y() > last->y()) last = l;
     const int top = last->mapTo(scroll->viewport(), QPoint(0, 0)).y();
     QVERIFY(top >= 0 && top + last->height() <= scroll->viewport()->height());
+    // Nothing runs past the sheet's sides: descriptions wrap instead.
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     auto* close = sheet->findChild<QPushButton*>();
     QVERIFY(close && close->isVisible());
     QVERIFY(room.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
