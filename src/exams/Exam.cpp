@@ -2,6 +2,7 @@
 
 #include "library/Format.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QRandomGenerator>
 
@@ -59,21 +60,55 @@ qint64 Exam::Remaining(qint64 num, int wait, qint64 now) {
 }
 
 QString Exam::Wait(int minutes) {
-  if (minutes <= 60) return QString("%1 دقیقه").arg(minutes);
-  if (minutes <= 1440) return QString("%1 ساعت").arg(std::lround(minutes / 60.0));
-  return QString("%1 روز").arg(std::lround(minutes / 1440.0));
+  if (minutes <= 60) return Tr("%n minute(s)", minutes);
+  if (minutes <= 1440) return Tr("%n hour(s)", int(std::lround(minutes / 60.0)));
+  return Tr("%n day(s)", int(std::lround(minutes / 1440.0)));
 }
 
 QString Exam::Features(bool passed, bool preq, int mark, int minutes, int wait) {
   QStringList spans;
-  if (passed) spans << Span("; color: #098;", 0xE004, "گذرانده شده");
-  if (preq) spans << Span("; color: #B05;", 0xE001, "پیش نیاز مطالب بعدی");
-  if (mark) spans << Span("", 0xE002, QString("حداقل درصد صحیح: %1").arg(mark));
-  if (minutes) spans << Span("", 0xE000, QString("مدت آزمون: %1 دقیقه").arg(minutes));
-  if (wait) spans << Span("", 0xE003, "شرکت مجدد: " + Wait(wait));
+  QString words;
+  auto add = [&](const char* style, char16_t icon, const QString& text) {
+    spans << Span(style, icon, text);
+    words += text;
+  };
+  if (passed) add("; color: #098;", 0xE004, Tr("Passed"));
+  if (preq) add("; color: #B05;", 0xE001, Tr("Prerequisite of the later contents"));
+  if (mark) add("", 0xE002, Tr("Pass mark: %1%").arg(mark));
+  if (minutes) add("", 0xE000, Tr("Duration: %1").arg(Tr("%n minute(s)", minutes)));
+  if (wait) add("", 0xE003, Tr("Retake after: %1").arg(Wait(wait)));
   if (spans.isEmpty()) return {};
-  return "<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>" +
-         QString(QChar(0x200F)) + spans.join("     ") + "</div>";
+  return "<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>" + Mark(words) +
+         spans.join("     ") + "</div>";
+}
+
+QString Exam::Tr(const char* text, int n) {
+  return QCoreApplication::translate("Exam", text, nullptr, n);
+}
+
+bool Exam::RightToLeft(const QString& html) {
+  // Tags and character references are passed over; they are no words of the text.
+  QChar skipTo;
+  for (const QChar c : html) {
+    if (!skipTo.isNull()) {
+      // A lone "&" ends at the next space.
+      if (c == skipTo || (skipTo == ';' && c.isSpace())) skipTo = QChar();
+      continue;
+    }
+    if (c == '<')
+      skipTo = '>';
+    else if (c == '&')
+      skipTo = ';';
+    else if (c.direction() == QChar::DirL)
+      return false;
+    else if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+      return true;
+  }
+  return false;
+}
+
+QString Exam::Mark(const QString& html) {
+  return QString(QChar(RightToLeft(html) ? 0x200F : 0x200E));
 }
 
 QString Exam::Clock(qint64 seconds) {

@@ -38,8 +38,16 @@ public:
 
   // The retake wait in minutes up to an hour, hours up to a day, then days (both rounded).
   static QString Wait(int minutes);
-  // The head's feature line (rich text), empty when no feature applies.
+  // The head's feature line (rich text), empty when no feature applies; it reads in the
+  // direction of its words.
   static QString Features(bool passed, bool preq, int mark, int minutes, int wait);
+  // A text of the "Exam" translation context, in the interface's language; n fills "%n".
+  static QString Tr(const char* text, int n = -1);
+  // Whether a text (rich text or plain) reads right to left: its first strong character
+  // decides, so that an exam in either language reads its own way in the right-to-left view.
+  static bool RightToLeft(const QString& html);
+  // The direction mark that starts such a text: U+200F right to left, U+200E left to right.
+  static QString Mark(const QString& html);
   // "hh:mm:ss"; from a day on the hours are the total, as many digits as they take.
   static QString Clock(qint64 seconds);
   // Unpadded days, hours, minutes and seconds, each only from its unit on: "2d/3:4:5", "59".

@@ -44,8 +44,19 @@ const char* const kStyle =
     "#error {color: #B05; font-size: 14px; font-weight: bold}"
     "#head {background: #EEE; border-radius: 3px}";
 
+// A line of the view in the direction of its own words (the view stays right to left): "› "
+// and the text after the text's own direction mark; in a div of style when one is given.
+void Say(QLabel* label, const QString& text, const QString& style = QString()) {
+  label->setLayoutDirection(Exam::RightToLeft(text) ? Qt::RightToLeft : Qt::LeftToRight);
+  const QString line = Exam::Mark(text) + "› " + text;
+  label->setTextFormat(style.isEmpty() ? Qt::PlainText : Qt::RichText);
+  label->setText(style.isEmpty() ? line
+                                 : "<div style='" + style + "'>" + line.toHtmlEscaped() + "</div>");
+}
+
 QLabel* Notice(const QString& text, const char* name) {
-  auto* label = new QLabel(text);
+  auto* label = new QLabel;
+  if (!text.isEmpty()) Say(label, text);
   label->setObjectName(name);
   label->setWordWrap(true);
   label->hide();
@@ -96,7 +107,9 @@ QSqlError Passed(const QByteArray& lid, const QByteArray& id) {
 }  // namespace
 
 MExam::MExam(QWidget* parent)
-    : QScrollArea(parent), now([] { return QDateTime::currentSecsSinceEpoch(); }), clock(new QLabel("00:00:00", this)) {
+    : QScrollArea(parent),
+      now([] { return QDateTime::currentSecsSinceEpoch(); }),
+      clock(new QLabel("00:00:00", this)) {
   setStyleSheet("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}");
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -183,6 +196,7 @@ void MExam::Build(WExam* e) {
                                         std::max(e->minutes, 0), std::max(e->wait, 0));
     if (!line.isEmpty()) {
       feature = new QLabel(line);
+      feature->setLayoutDirection(Exam::RightToLeft(line) ? Qt::RightToLeft : Qt::LeftToRight);
       feature->setObjectName("feature");
       feature->setTextFormat(Qt::RichText);
       feature->setWordWrap(true);
@@ -197,8 +211,8 @@ void MExam::Build(WExam* e) {
   boxLay->setSpacing(0);
   if (e) {
     for (int i = 0; i < e->questions.size(); ++i) {
-      auto* q = new WQuestion(e->questions[i].toObject(), i + 1, folder,
-                              *QRandomGenerator::global());
+      auto* q =
+          new WQuestion(e->questions[i].toObject(), i + 1, folder, *QRandomGenerator::global());
       // The dotted line separates questions: none above the first.
       if (i == 0) q->setObjectName(QString());
       q->setAttribute(Qt::WA_StyledBackground);
@@ -217,8 +231,8 @@ void MExam::Build(WExam* e) {
   lay->addWidget(start);
   lay->addSpacing(5);
 
-  failure = Notice("› ارتباط با سرور برقرار نشد.", "error");
-  timeUp = Notice("› زمان آزمون پایان یافت.", "error");
+  failure = Notice(tr("Exam Server Failed."), "error");
+  timeUp = Notice(tr("Exam Time Up."), "error");
   result = Notice(QString(), "result");
   retake = Notice(QString(), "error");
   for (QLabel* l : {failure, timeUp, result, retake}) lay->addWidget(l);
@@ -324,17 +338,11 @@ void MExam::End() {
   const bool pass = Exam::Passes(correct, count, exam->mark);
   const bool before = exam->passed;
   if (pass) {
-    result->setText(
-        QString("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
-            .arg(correct)
-            .arg(count));
+    Say(result, tr("Exam Passed %1 of %2.").arg(correct).arg(count), "color:#098");
     box->setStyleSheet("#answer {color: #098}");
     box->show();
   } else {
-    result->setText(
-        QString("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
-            .arg(correct)
-            .arg(count));
+    Say(result, tr("Exam Failed %1 of %2.").arg(correct).arg(count), "color:#B05");
     // A wait below 0 is none: its countdown would never reach 1.
     if (!before && exam->wait > 0) {
       emit DbError(Fail(exam->id, now()));
@@ -365,7 +373,7 @@ void MExam::Wait(qint64 seconds) {
 
 void MExam::Count() {
   if (left <= 0) return;
-  retake->setText("› شرکت مجدد در آزمون پس از: " + Exam::Countdown(left));
+  Say(retake, tr("Exam Retake In: %1").arg(Exam::Countdown(left)));
   if (left-- != 1) return;
   retakeTimer->stop();
   retakeTimer->disconnect();

@@ -19,8 +19,9 @@ class WQuestion;
 // The exam view of the player area: an exam's head, then Start; the questions with End and the
 // clock while an attempt runs; the result, and after a failure the countdown to the retake.
 // Online exams ask the service before an attempt, and the service may impose a wait of its
-// own. Always Farsi and right to left. Everything on the GUI thread: both timers tick in whole
-// seconds there and the check's reply arrives there.
+// own. Laid out right to left; its own lines speak the interface's language, and each line,
+// question and option reads in the direction of its own words. Everything on the GUI thread:
+// both timers tick in whole seconds there and the check's reply arrives there.
 class MExam : public QScrollArea {
   Q_OBJECT
 

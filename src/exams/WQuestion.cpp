@@ -15,12 +15,6 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kRtl = QStringLiteral("\u200F");
-
-}  // namespace
-
 WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder,
                      QRandomGenerator& random)
     : id(Format::Id(question.value("_id").toString())), group(new QButtonGroup(this)) {
@@ -29,9 +23,12 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
   lay->setContentsMargins(0, 20, 0, 20);
   lay->setSpacing(15);
 
-  // The question's and the options' texts are rich text by design.
-  auto* text = new QLabel(Format::Inert("<div>" + kRtl + QString::number(number) + ". " +
-                                        question.value("desc").toString() + "</div>"));
+  // The question's and the options' texts are rich text by design. Each reads in the
+  // direction of its own words, whatever the exam's language.
+  const QString desc = question.value("desc").toString();
+  auto* text = new QLabel(
+      Format::Inert("<div>" + Exam::Mark(desc) + QString::number(number) + ". " + desc + "</div>"));
+  text->setLayoutDirection(Exam::RightToLeft(desc) ? Qt::RightToLeft : Qt::LeftToRight);
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
   lay->addWidget(text);
@@ -56,7 +53,10 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
   const QJsonArray opts = question.value("opts").toArray();
   const QVector<int> position = Exam::Placement(opts.size(), random);
   for (int j = 0; j < opts.size(); ++j) {
+    const QString opt = opts[j].toString();
+    // The radio beside its text, on the side the text begins.
     auto* row = new QWidget;
+    row->setLayoutDirection(Exam::RightToLeft(opt) ? Qt::RightToLeft : Qt::LeftToRight);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
@@ -65,8 +65,8 @@ WQuestion::WQuestion(const QJsonObject& question, int number, const QDir& folder
     group->addButton(radio, j);
     // The option's text is a label beside the radio, which alone is told to assistive
     // technology.
-    radio->setAccessibleName(QTextDocumentFragment::fromHtml(opts[j].toString()).toPlainText());
-    auto* label = new QLabel(Format::Inert("<div>" + kRtl + opts[j].toString() + "</div>"));
+    radio->setAccessibleName(QTextDocumentFragment::fromHtml(opt).toPlainText());
+    auto* label = new QLabel(Format::Inert("<div>" + Exam::Mark(opt) + opt + "</div>"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     if (j == 0) label->setObjectName("answer");

@@ -50,8 +50,11 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   form->setLabelAlignment(Qt::AlignLeft);
 
   Section(tr("General Settings"));
-  language = Combo(Main::kLanguages.split('&'));
-  language->setCurrentIndex(language->findText(CONFS->plang));
+  // Each language in its own script; the item's data is the name stored.
+  language = Combo({});
+  for (const QString& lang : Main::kLanguages.split('&'))
+    language->addItem(Main::Endonym(lang), lang);
+  language->setCurrentIndex(language->findData(CONFS->plang));
   form->addRow(tr("Language"), language);
   pcont = Check(tr("Continue Playback"), CONFS->pcont);
   ppause = Check(tr("Pause on Focus Lost"), CONFS->ppause);
@@ -131,7 +134,8 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
   from->setCurrentIndex(NightHours::From(CONFS->dlfrom) + 1);
   Night(NightHours::From(CONFS->dlfrom), true);
 
-  connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
+  connect(language, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+          [this](int index) { Language(language->itemData(index).toString()); });
   auto flag = [this](QCheckBox* box, bool Configs::*field, const char* key) {
     connect(box, &QCheckBox::toggled, this, [field, key](bool on) {
       CONFS->*field = on;
@@ -159,15 +163,15 @@ SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
     CONFS->DlTill(start + 1 + index);
     this->downloads->Set(start, CONFS->dltill);
   });
-  // Moved only by a drag of the left button (a press jumps there first): the wheel scrolls the
-  // page instead, so every change ends in a release.
+  // The wheel scrolls the page instead. A press of the left button (which jumps there first)
+  // and the drag after it are written once, on release; a change by the keys or by assistive
+  // technology has no release and is written as it happens.
   pcache->installEventFilter(this);
-  connect(pcache, &QSlider::valueChanged, this, &SSettings::Buffer);
-  connect(pcache, &QSlider::sliderReleased, this, [this] {
-    if (pcache->value() == CONFS->pcache) return;
-    CONFS->pcache = pcache->value();
-    CONFS->Update("pcache", CONFS->pcache);
+  connect(pcache, &QSlider::valueChanged, this, [this](int megabytes) {
+    Buffer(megabytes);
+    if (!held && !pcache->isSliderDown()) StoreBuffer();
   });
+  connect(pcache, &QSlider::sliderReleased, this, &SSettings::StoreBuffer);
   for (int i = 0; i < 3; ++i)
     connect(quality[i], &QRadioButton::clicked, this, [i] { CONFS->Quality(i + 1); });
   connect(device, &QComboBox::currentTextChanged, this, [](const QString& text) {
@@ -234,9 +238,19 @@ void SSettings::Night(int hour, bool initial) {
 }
 
 bool SSettings::eventFilter(QObject* o, QEvent* e) {
-  if (o != pcache || e->type() != QEvent::Wheel) return WPane::eventFilter(o, e);
+  if (o != pcache) return WPane::eventFilter(o, e);
+  // The press moves the value before the slider counts as down.
+  if (e->type() == QEvent::MouseButtonPress) held = true;
+  if (e->type() == QEvent::MouseButtonRelease) held = false;
+  if (e->type() != QEvent::Wheel) return WPane::eventFilter(o, e);
   e->ignore();
   return true;
+}
+
+void SSettings::StoreBuffer() {
+  if (pcache->value() == CONFS->pcache) return;
+  CONFS->pcache = pcache->value();
+  CONFS->Update("pcache", CONFS->pcache);
 }
 
 void SSettings::Buffer(int megabytes) {

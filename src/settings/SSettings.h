@@ -70,6 +70,8 @@ private:
   // initial: the end hour is written only when it had to be corrected.
   void Night(int hour, bool initial);
   void Buffer(int megabytes);
+  // Writes the buffer slider's value when it differs from the stored one.
+  void StoreBuffer();
   // The Language box changed: stores the language and offers the restart.
   void Language(const QString& lang);
   // Whether the Restart or Reset may go on; ends what plays first, so that the next instance
@@ -78,5 +80,7 @@ private:
   void Failed(const QString& message);
 
   QFormLayout* form;
+  // A mouse button is down on the buffer slider: its changes wait for the release.
+  bool held = false;
   bool first = true;
 };

@@ -9,7 +9,7 @@ const QVector<Key>& Table() {
   // One shortcut a line.
   // clang-format off
   static const QVector<Key> table{
-      {{Qt::Key_Space, Qt::Key_MediaPlay}, PlayTog, Player, QT_TRANSLATE_NOOP("Keys", "Play or pause")},
+      {{Qt::Key_Space}, PlayTog, Player, QT_TRANSLATE_NOOP("Keys", "Play or pause")},
       {{Qt::Key_Left}, Back, Player, QT_TRANSLATE_NOOP("Keys", "Ten seconds back")},
       {{Qt::Key_Right}, Forward, Player, QT_TRANSLATE_NOOP("Keys", "Ten seconds forward")},
       {{Qt::Key_Up}, Louder, Player, QT_TRANSLATE_NOOP("Keys", "Volume up")},
@@ -18,10 +18,11 @@ const QVector<Key>& Table() {
       {{Qt::Key_BracketRight}, Faster, Player, QT_TRANSLATE_NOOP("Keys", "Faster")},
       // U+0628 is on the F key of a Farsi keyboard.
       {{Qt::Key_F, 0x0628, Qt::Key_Return, Qt::Key_Enter}, FullTog, Player, QT_TRANSLATE_NOOP("Keys", "Full screen on or off")},
-      {{Qt::Key_Escape}, FullOff, Player, QT_TRANSLATE_NOOP("Keys", "Leave full screen")},
+      // Not used by the side panel's rows and fields: it leaves full screen from there too.
+      {{Qt::Key_Escape}, FullOff, Window, QT_TRANSLATE_NOOP("Keys", "Leave full screen")},
       // U+061F is the question mark of a Farsi keyboard.
       {{Qt::Key_Question, 0x061F, Qt::Key_F1}, Sheet, Window, QT_TRANSLATE_NOOP("Keys", "These keyboard shortcuts")},
-      {{Qt::Key_MediaTogglePlayPause}, MediaPlayPause, Window, QT_TRANSLATE_NOOP("Keys", "Play or pause")},
+      {{Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay}, MediaPlayPause, Window, QT_TRANSLATE_NOOP("Keys", "Play or pause")},
       {{Qt::Key_MediaPause}, MediaPause, Window, QT_TRANSLATE_NOOP("Keys", "Pause")},
       {{Qt::Key_MediaStop}, MediaStop, Window, QT_TRANSLATE_NOOP("Keys", "Stop")},
       {{Qt::Key_MediaNext}, MediaNext, Window, QT_TRANSLATE_NOOP("Keys", "Next content")},

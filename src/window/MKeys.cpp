@@ -11,6 +11,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The space kept between the sheet and the window's edges.
+constexpr int kInside = 12;
+
+}  // namespace
+
 MKeys::MKeys(QWidget* parent) : WDialog(parent) {
   setObjectName("keys");
   setLayoutDirection(!CONFS || CONFS->ltr ? Qt::LeftToRight : Qt::RightToLeft);
@@ -51,15 +58,17 @@ MKeys::MKeys(QWidget* parent) : WDialog(parent) {
       auto* what = new QLabel(Keys::Text(k));
       what->setObjectName("what");
       what->setTextFormat(Qt::PlainText);
+      // In a narrow window a description wraps rather than run past the sheet.
+      what->setWordWrap(true);
       grid->addWidget(caps, row, 0);
       grid->addWidget(what, row++, 1);
     }
   }
   grid->setColumnStretch(1, 1);
-  // On a small screen the rows scroll; the sheet is made as tall as they are where it fits.
+  // In a small window the rows scroll; the sheet is made as tall as they are where it fits.
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Sideways only when the key caps alone are wider than the sheet: nothing is cut off.
   scroll->setWidgetResizable(true);
   scroll->setWidget(sheet);
   Body(scroll);
@@ -76,14 +85,25 @@ MKeys* MKeys::Open(QWidget* parent) {
     return open;
   }
   auto* sheet = new MKeys(window);
+  // The rows' size with every description on one line: the width they are given when the
+  // window has it.
+  const QList<QLabel*> texts = sheet->findChildren<QLabel*>("what");
+  for (QLabel* l : texts) l->setWordWrap(false);
   const QSize rows = sheet->grid->parentWidget()->sizeHint();
+  for (QLabel* l : texts) l->setWordWrap(true);
   const int around =
       sheet->head->sizeHint().height() + sheet->btns->parentWidget()->sizeHint().height();
-  const QRect room = window->screen()->availableGeometry();
-  sheet->resize(std::max(sheet->minimumWidth(), rows.width() + 4),
-                std::min(rows.height() + around, room.height() * 9 / 10));
-  // Centred on the window at its full size; WDialog centres it at its smallest.
-  sheet->move(window->mapToGlobal(window->rect().center()) - sheet->rect().center());
+  // Within the window it belongs to (and the part of it on the screen), a little inside its
+  // edges where the window is large enough; the rows scroll in what is left.
+  QRect room = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+  room &= window->screen()->availableGeometry();
+  const QSize least = sheet->minimumSize();
+  const QSize most(std::max(least.width(), room.width() - 2 * kInside),
+                   std::max(least.height(), room.height() - 2 * kInside));
+  sheet->resize(std::min(std::max(least.width(), rows.width() + 4), most.width()),
+                std::min(rows.height() + around, most.height()));
+  // Centred on that room at its full size; WDialog centres it at its smallest.
+  sheet->move(room.center() - sheet->rect().center());
   connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
   sheet->open();
   return sheet;

@@ -13,8 +13,9 @@ class MKeys : public WDialog {
 public:
   explicit MKeys(QWidget* parent);
 
-  // Opens the sheet over the window of parent, which deletes it once it is closed; a sheet
-  // already open there is kept rather than opened twice.
+  // Opens the sheet over the window of parent and within it (its rows scroll when the window
+  // is smaller than they are), deleted once it is closed; a sheet already open there is kept
+  // rather than opened twice.
   static MKeys* Open(QWidget* parent);
 
   QGridLayout* grid;

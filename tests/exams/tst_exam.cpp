@@ -3,15 +3,26 @@
 #include "exams/Exam.h"
 #include "library/Format.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 
 class TstExam : public QObject {
   Q_OBJECT
+
+  QTranslator catalogue;
+
+  // The catalogue of a language, alone.
+  void Speak(const QString& language) {
+    QCoreApplication::removeTranslator(&catalogue);
+    QVERIFY(catalogue.load(":/qm/" + language));
+    QCoreApplication::installTranslator(&catalogue);
+  }
 
 private slots:
   void score_data() {
@@ -80,7 +91,8 @@ private slots:
     QTest::newRow("negative") << QByteArray("-5") << qint64(0);
     QTest::newRow("not a number") << QByteArray("soon") << qint64(0);
     QTest::newRow("fraction") << QByteArray("1.5") << qint64(0);
-    QTest::newRow("beyond a century") << QByteArray("999999999999999") << qint64(100LL * 366 * 86400);
+    QTest::newRow("beyond a century")
+        << QByteArray("999999999999999") << qint64(100LL * 366 * 86400);
   }
   void xwait() {
     QFETCH(QByteArray, header);
@@ -96,41 +108,92 @@ private slots:
     QCOMPARE(Exam::Remaining(0, 90, 1700000000) <= 0, true);
   }
 
+  // The wordings in the catalogue of each language: the Farsi ones as they always read, and
+  // English ones for an English interface.
   void wait_data() {
     QTest::addColumn<int>("minutes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("60 minutes") << 60 << "60 دقیقه";
-    QTest::newRow("61: 1 hour") << 61 << "1 ساعت";
-    QTest::newRow("90: 1.5 rounded up") << 90 << "2 ساعت";
-    QTest::newRow("1440: 24 hours") << 1440 << "24 ساعت";
-    QTest::newRow("1441: 1 day") << 1441 << "1 روز";
-    QTest::newRow("2880: 2 days") << 2880 << "2 روز";
+    QTest::addColumn<QString>("farsi");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("1 minute") << 1 << "1 دقیقه"
+                              << "1 minute";
+    QTest::newRow("60 minutes") << 60 << "60 دقیقه"
+                                << "60 minutes";
+    QTest::newRow("61: 1 hour") << 61 << "1 ساعت"
+                                << "1 hour";
+    QTest::newRow("90: 1.5 rounded up") << 90 << "2 ساعت"
+                                        << "2 hours";
+    QTest::newRow("1440: 24 hours") << 1440 << "24 ساعت"
+                                    << "24 hours";
+    QTest::newRow("1441: 1 day") << 1441 << "1 روز"
+                                 << "1 day";
+    QTest::newRow("2880: 2 days") << 2880 << "2 روز"
+                                  << "2 days";
   }
   void wait() {
     QFETCH(int, minutes);
-    QFETCH(QString, text);
-    QCOMPARE(Exam::Wait(minutes), text);
+    Speak("Farsi");
+    QTEST(Exam::Wait(minutes), "farsi");
+    Speak("English");
+    QTEST(Exam::Wait(minutes), "english");
   }
 
+  void features_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QChar>("mark");
+    QTest::newRow("Farsi") << "Farsi"
+                           << QStringList{"\uE004 گذرانده شده", "\uE001 پیش نیاز مطالب بعدی",
+                                          "\uE002 حداقل درصد صحیح: 60", "\uE000 مدت آزمون: 5 دقیقه",
+                                          "\uE003 شرکت مجدد: 2 ساعت"}
+                           << "\uE003 شرکت مجدد: 60 دقیقه" << QChar(0x200F);
+    QTest::newRow("English") << "English"
+                             << QStringList{"\uE004 Passed",
+                                            "\uE001 Prerequisite of the later contents",
+                                            "\uE002 Pass mark: 60%", "\uE000 Duration: 5 minutes",
+                                            "\uE003 Retake after: 2 hours"}
+                             << "\uE003 Retake after: 60 minutes" << QChar(0x200E);
+  }
   void features() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, order);
+    QFETCH(QString, one);
+    QFETCH(QChar, mark);
+    Speak(language);
     QCOMPARE(Exam::Features(false, false, 0, 0, 0), QString());
     const QString all = Exam::Features(true, true, 60, 5, 90);
-    const QStringList order = {"\uE004 گذرانده شده", "\uE001 پیش نیاز مطالب بعدی",
-                               "\uE002 حداقل درصد صحیح: 60", "\uE000 مدت آزمون: 5 دقیقه",
-                               "\uE003 شرکت مجدد: 2 ساعت"};
     int at = 0;
     for (const QString& span : order) {
       const int next = all.indexOf(span, at);
       QVERIFY2(next > at, qPrintable(span));
       at = next;
     }
-    QVERIFY(all.startsWith("<div style='white-space: pre-wrap; line-height: 1.3; "
-                           "text-align: center'>\u200F<span"));
+    const QString div =
+        "<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>" + QString(mark);
+    QVERIFY(all.startsWith(div + "<span"));
     QCOMPARE(all.count("</span>     <span"), 4);
     // One feature: no separator.
     QCOMPARE(Exam::Features(false, false, 0, 0, 60),
-             "<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>\u200F"
-             "<span style='white-space: nowrap'>\uE003 شرکت مجدد: 60 دقیقه</span></div>");
+             div + "<span style='white-space: nowrap'>" + one + "</span></div>");
+  }
+
+  // A text's direction is its first strong character's: numbers, marks and markup do not
+  // decide.
+  void direction_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("English") << "What does a prerequisite exam do?" << false;
+    QTest::newRow("Farsi") << "آزمون پیش نیاز چه می کند؟" << true;
+    QTest::newRow("number, then Farsi") << "2. آزمون" << true;
+    QTest::newRow("markup, then English") << "<b dir='rtl'>12</b> <i>mark</i> آزمون" << false;
+    QTest::newRow("markup, then Farsi") << "<span>(1)</span> آزمون mark" << true;
+    QTest::newRow("no letters") << "<b>42</b> ?" << false;
+  }
+  void direction() {
+    QFETCH(QString, html);
+    QFETCH(bool, rtl);
+    QCOMPARE(Exam::RightToLeft(html), rtl);
+    QCOMPARE(Exam::Mark(html), QString(QChar(rtl ? 0x200F : 0x200E)));
   }
 
   void clock_data() {

@@ -32,11 +32,14 @@
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,21 +66,25 @@ QJsonObject ExamItem(const QString& id, const QJsonObject& rules, int questions,
                      const QString& name) {
   QJsonArray items;
   for (int i = 1; i <= questions; ++i) items << Question(i, options);
-  return {{"type", "exm"}, {"_id", id},      {"name", name},
+  return {{"type", "exm"}, {"_id", id},     {"name", name},
           {"stat", 1},     {"exam", rules}, {"items", items}};
 }
 
 // The exam under test, a text after it, and another exam.
 QJsonArray Items(const QJsonObject& rules, int questions = 3, int options = 4,
                  const QString& name = "quiz") {
-  return {ExamItem(kExam, rules, questions, options, name),
-          QJsonObject{{"type", "txt"}, {"_id", kText}, {"name", "text"}, {"stat", 1},
-                      {"text", "<p>after</p>"}},
-          ExamItem(kOther, {}, 1, 2, "other")};
+  return {
+      ExamItem(kExam, rules, questions, options, name),
+      QJsonObject{
+          {"type", "txt"}, {"_id", kText}, {"name", "text"}, {"stat", 1}, {"text", "<p>after</p>"}},
+      ExamItem(kOther, {}, 1, 2, "other")};
 }
 
 QJsonObject Rules(int mark, int minutes, int wait, bool preq, bool online) {
-  return {{"mark", mark}, {"time", minutes}, {"wait", wait}, {"preq", int(preq)},
+  return {{"mark", mark},
+          {"time", minutes},
+          {"wait", wait},
+          {"preq", int(preq)},
           {"online", int(online)}};
 }
 
@@ -118,6 +125,8 @@ class TstExamView : public QObject {
   TestEnv env;
   Stand stand;
   QTemporaryDir course;
+  // The view's texts as a Farsi player shows them; one test speaks English.
+  QTranslator farsi;
   std::unique_ptr<Win> win;
   qint64 now = kNow;
 
@@ -159,6 +168,8 @@ private slots:
   void initTestCase() {
     Main::Frame(*qobject_cast<QApplication*>(qApp));
     QVERIFY(env.Open());
+    QVERIFY(farsi.load(":/qm/Farsi"));
+    QApplication::installTranslator(&farsi);
     QVERIFY2(stand.Up(), qPrintable(stand->Error()));
     svc::Content& content = stand->Store();
     QVERIFY(content.AddEnrolment(kLid, "key"));
@@ -258,8 +269,8 @@ private slots:
     }
     QCOMPARE(up.record.toHex(),
              QByteArray::fromHex("6f02" + kLid.toHex() + kCid.toHex() + kExam.toLatin1() + "02" +
-                                 QuestionId(1).toLatin1() + "00" + QuestionId(2).toLatin1() +
-                                 "00" + QuestionId(3).toLatin1() + "02")
+                                 QuestionId(1).toLatin1() + "00" + QuestionId(2).toLatin1() + "00" +
+                                 QuestionId(3).toLatin1() + "02")
                  .toHex());
     QTRY_COMPARE(Stored(), 0);
   }
@@ -638,6 +649,101 @@ private slots:
     QCOMPARE(win->notice, 0);
     QVERIFY(win->main->error->isVisible());
     QCOMPARE(win->main->error->message->text(), MError::tr("App UpNew."));
+  }
+
+  // Each question and option reads in the direction of its own words, in the right-to-left
+  // view: an English one from the left edge, a Farsi one from the right.
+  void labelsReadTheirOwnWay_data() {
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("English") << "What does a prerequisite exam do?"
+                             << "It locks the later ones" << false;
+    QTest::newRow("Farsi") << "آزمون پیش نیاز چه می کند؟"
+                           << "مطالب بعدی را قفل می کند" << true;
+  }
+  void labelsReadTheirOwnWay() {
+    QFETCH(QString, desc);
+    QFETCH(QString, option);
+    QFETCH(bool, rtl);
+    QJsonArray items = Items(Rules(0, 0, 0, false, false), 1, 2);
+    QJsonObject exam = items[0].toObject();
+    exam["items"] = QJsonArray{
+        QJsonObject{{"_id", QuestionId(1)}, {"desc", desc}, {"opts", QJsonArray{option, option}}}};
+    items[0] = exam;
+    Open(Load(items));
+    Begun();
+    WQuestion* q = View()->questions[0];
+    QLabel* question = q->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    QLabel* answer = q->findChild<QLabel*>("answer");
+    QVERIFY(question && answer);
+    for (QLabel* label : {question, answer}) {
+      QVERIFY(label->text().contains(QChar(rtl ? 0x200F : 0x200E)));
+      QVERIFY(!label->text().contains(QChar(rtl ? 0x200E : 0x200F)));
+      // The ink's columns: it begins at the label's edge on the side the words begin.
+      const QImage shot = label->grab().toImage();
+      int left = shot.width(), right = -1;
+      for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+          if (qAlpha(shot.pixel(x, y)) > 128 && qGray(shot.pixel(x, y)) < 128) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      QVERIFY(right > left);
+      const QString where = QString("ink %1 to %2 of %3").arg(left).arg(right).arg(shot.width());
+      QVERIFY2(rtl ? shot.width() - 1 - right < 10 : left < 10, qPrintable(where));
+    }
+    End();
+  }
+
+  // The head's feature line, the result and the retake wait in the interface's language, each
+  // reading its own way: Farsi as it always read, English from the left.
+  void linesInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("retake");
+    QTest::newRow("Farsi") << "Farsi"
+                           << "\uE003 شرکت مجدد: 2 ساعت"
+                           << "› پاسخ صحیح به 0 از 3 سوال، حداقل نمره کسب نشد."
+                           << "› شرکت مجدد در آزمون پس از: 1:30:0";
+    QTest::newRow("English") << "English"
+                             << "\uE003 Retake after: 2 hours"
+                             << "› 0 of 3 questions answered correctly: the pass mark is not "
+                                "reached."
+                             << "› Retake the exam in: 1:30:0";
+  }
+  void linesInTheLanguage() {
+    QFETCH(QString, language);
+    QTranslator english;
+    if (language == "English") {
+      QVERIFY(english.load(":/qm/English"));
+      QApplication::removeTranslator(&farsi);
+      QApplication::installTranslator(&english);
+    }
+    auto back = qScopeGuard([&] {
+      QApplication::removeTranslator(&english);
+      QApplication::installTranslator(&farsi);
+    });
+    QFETCH(QString, feature);
+    QFETCH(QString, result);
+    QFETCH(QString, retake);
+    const Qt::LayoutDirection way = language == "Farsi" ? Qt::RightToLeft : Qt::LeftToRight;
+    const QChar mark(way == Qt::RightToLeft ? 0x200F : 0x200E);
+    WExam* exam = Load(Items(Rules(100, 0, 90, false, false)));
+    win->Start(exam);
+    QLabel* line = View()->feature;
+    QVERIFY2(line->text().contains(feature), qPrintable(line->text()));
+    QVERIFY(line->text().contains(mark));
+    QCOMPARE(line->layoutDirection(), way);
+    QTest::mouseClick(View()->start, Qt::LeftButton);
+    End();
+    for (const auto& [label, text] :
+         {std::make_pair(View()->result, result), std::make_pair(View()->retake, retake)}) {
+      QVERIFY(label->isVisible());
+      QVERIFY2(label->text().contains(mark + text), qPrintable(label->text()));
+      QCOMPARE(label->layoutDirection(), way);
+    }
   }
 
   // Negative times from the service: no clock, and a failure that does not wait.

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     SSettings* page = win->side->settings;
     bool asked;
     if (args[1] == "restart") {
-      page->language->setCurrentText("Farsi");
+      page->language->setCurrentIndex(page->language->findData("Farsi"));
       asked = Dialogs::Press(Dialogs::Open(), "Restart");
     } else if (args[1] == "reset") {
       page->reset->click();

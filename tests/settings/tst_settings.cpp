@@ -11,6 +11,8 @@
 #include "window/BButton.h"
 #include "window/WSlider.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +38,9 @@
 
 using Act = std::function<void(SSettings*)>;
 using Rows = QList<QPair<QString, QByteArray>>;
+using Move = std::function<void(WSlider*)>;
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Move)
 
 namespace {
 
@@ -213,6 +217,8 @@ private slots:
     Store(kEveryKey);
     auto page = Page();
     QCOMPARE(page->language->currentText(), QString("English"));
+    // Each language in its own script, as the first-run choice shows it.
+    QCOMPARE(Items(page->language), QStringList({"English", "فارسی"}));
     QVERIFY(!page->pcont->isChecked());
     QVERIFY(page->ppause->isChecked());
     QCOMPARE(page->from->currentText(), QString("05:00"));
@@ -291,7 +297,7 @@ private slots:
     for (int i = 1; i < sections.size(); ++i)
       QCOMPARE(sections[i]->contentsMargins(), QMargins(0, 15, 0, below));
 
-    QCOMPARE(Items(page->language), QStringList({"English", "Farsi"}));
+    QCOMPARE(Items(page->language), QStringList({"English", "فارسی"}));
     QCOMPARE(Items(page->from), QStringList("Off") + Hours(0, 23));
     QCOMPARE(Items(page->till), QStringList("Off"));
     QVERIFY(!page->till->isEnabled());
@@ -527,11 +533,10 @@ private slots:
         if (qBlue(shot.pixel(x, y)) - qRed(shot.pixel(x, y)) > 80) columns << x;
     QVERIFY(!columns.isEmpty());
     const int at = s->width() * (50 - 1) / (99 - 1);
-    QVERIFY2(qAbs(columns.first() - at) <= 8 && qAbs(columns.last() - at) <= 8,
-             qPrintable(QString("%1 to %2, the value at %3")
-                            .arg(columns.first())
-                            .arg(columns.last())
-                            .arg(at)));
+    QVERIFY2(
+        qAbs(columns.first() - at) <= 8 && qAbs(columns.last() - at) <= 8,
+        qPrintable(
+            QString("%1 to %2, the value at %3").arg(columns.first()).arg(columns.last()).arg(at)));
   }
 
   // The label follows the drag; the buffer is written once, on release.
@@ -558,6 +563,35 @@ private slots:
     QCOMPARE(Stored("pcache"), QByteArray("40"));
   }
 
+  // The keys and assistive technology move the slider without a release: each change is
+  // written as it happens.
+  void bufferWithoutMouse_data() {
+    QTest::addColumn<Move>("move");
+    QTest::addColumn<int>("value");
+    auto key = [](Qt::Key k) { return [k](WSlider* s) { QTest::keyClick(s, k); }; };
+    QTest::newRow("right") << Move(key(Qt::Key_Right)) << 3;
+    QTest::newRow("left") << Move(key(Qt::Key_Left)) << 1;
+    QTest::newRow("page up") << Move(key(Qt::Key_PageUp)) << 12;
+    QTest::newRow("end") << Move(key(Qt::Key_End)) << 99;
+    QTest::newRow("home") << Move(key(Qt::Key_Home)) << 1;
+    QTest::newRow("assistive technology") << Move([](WSlider* s) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s);
+      QVERIFY(a && a->valueInterface());
+      a->valueInterface()->setCurrentValue(40);
+    }) << 40;
+  }
+  void bufferWithoutMouse() {
+    QFETCH(Move, move);
+    QFETCH(int, value);
+    auto page = Page();
+    page->pcache->setFocus();
+    move(page->pcache);
+    QCOMPARE(page->pcache->value(), value);
+    QCOMPARE(page->buffer->text(), QString("Buffer %1MB").arg(value));
+    QCOMPARE(Stored("pcache"), QByteArray::number(value));
+    Mirrored();
+  }
+
   // A stored 100 stays until the user really moves the slider.
   void bufferOfAHundred() {
     Store({{"pcache", "100"}});
@@ -570,7 +604,7 @@ private slots:
   // Later: the new language is stored, the screen keeps the old one until the next start.
   void languageLater() {
     auto page = Page();
-    page->language->setCurrentText("Farsi");
+    page->language->setCurrentText("فارسی");
     WDialog* d = Dialogs::Open();
     QVERIFY(d);
     // The English catalogue has no text for these keys.
@@ -586,7 +620,7 @@ private slots:
     // A page built now still speaks English.
     auto again = Page();
     QCOMPARE(again->title->text(), QString("Settings"));
-    QCOMPARE(again->language->currentText(), QString("Farsi"));
+    QCOMPARE(again->language->currentText(), QString("فارسی"));
   }
 
   void resetCancel() {

@@ -14,6 +14,7 @@
 #include "downloads/WDownload.h"
 #include "library/WSide.h"
 #include "previews/Previews.h"
+#include "settings/SSettings.h"
 #include "window/BButton.h"
 #include "window/Keys.h"
 #include "window/MKeys.h"
@@ -34,8 +35,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkProxy>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
@@ -514,6 +519,77 @@ private slots:
     QTRY_VERIFY(!Sheet());
   }
 
+  // The sheet lies within its window, in either language, at the window's first size and at a
+  // small one; every row can be scrolled into view, and none runs past its sides.
+  void sheetFitsTheWindow_data() {
+    QTest::addColumn<bool>("farsi");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("English, 900 x 600") << false << QSize(900, 600);
+    QTest::newRow("Farsi, 900 x 600") << true << QSize(900, 600);
+    QTest::newRow("English, 480 x 300") << false << QSize(480, 300);
+    QTest::newRow("Farsi, 480 x 300") << true << QSize(480, 300);
+  }
+  void sheetFitsTheWindow() {
+    QFETCH(bool, farsi);
+    QFETCH(QSize, size);
+    QTranslator translation;
+    if (farsi) {
+      QVERIFY(translation.load(":/qm/Farsi"));
+      QApplication::installTranslator(&translation);
+      CONFS->ltr = false;
+    }
+    const QSize before = win->size();
+    auto back = qScopeGuard([&] {
+      QApplication::removeTranslator(&translation);
+      CONFS->ltr = true;
+      win->resize(before);
+    });
+    win->resize(size);
+    QTRY_COMPARE(win->size(), size);
+    MKeys* sheet = MKeys::Open(win.get());
+    auto shut = qScopeGuard([&] {
+      sheet->reject();
+      QTRY_VERIFY(!Sheet());
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    const QRect room(win->mapToGlobal(QPoint(0, 0)), win->size());
+    const QRect at = sheet->frameGeometry();
+    QVERIFY2(room.contains(at), qPrintable(QString("%1,%2 %3x%4 in %5,%6 %7x%8")
+                                               .arg(at.x())
+                                               .arg(at.y())
+                                               .arg(at.width())
+                                               .arg(at.height())
+                                               .arg(room.x())
+                                               .arg(room.y())
+                                               .arg(room.width())
+                                               .arg(room.height())));
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    // The last row, scrolled to, lies whole within the view, above the Close button.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QList<QLabel*> rows = sheet->findChildren<QLabel*>("what");
+    QVERIFY(!rows.isEmpty());
+    QLabel* last = rows.last();
+    for (QLabel* l : rows)
+      if (l->y() > last->y()) last = l;
+    const int top = last->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    QVERIFY(top >= 0 && top + last->height() <= scroll->viewport()->height());
+    // Nothing runs past the sheet's sides: descriptions wrap instead.
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    auto* close = sheet->findChild<QPushButton*>();
+    QVERIFY(close && close->isVisible());
+    QVERIFY(room.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
+    // The sheet drawn over the window where it stands, for the eye.
+    QPixmap both = win->grab();
+    QPainter(&both).drawPixmap(at.topLeft() - room.topLeft(), sheet->grab());
+    const QString dir = qEnvironmentVariable("ORVANE_SHOTS");
+    if (!dir.isEmpty())
+      both.save(QString("%1/sheet-%2-%3x%4.png")
+                    .arg(dir, farsi ? "Farsi" : "English")
+                    .arg(size.width())
+                    .arg(size.height()));
+  }
+
   // A key's name shows as typed in either direction: in the right-to-left sheet the bracket
   // keys are not mirrored into each other.
   void keyNamesAsTyped_data() {
@@ -615,6 +691,51 @@ private slots:
                             .arg(left)
                             .arg(right)
                             .arg(outside)));
+  }
+
+  // Escape and the media Play key act from a field of the side panel too: its settings boxes
+  // and its search line (where the first Escape closes the search).
+  void sidePanelLetsWindowKeysThrough_data() {
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<int>("key");
+    QTest::newRow("settings box, Escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("settings box, media Play") << false << int(Qt::Key_MediaPlay);
+    QTest::newRow("search line, Escape") << true << int(Qt::Key_Escape);
+    QTest::newRow("search line, media Play") << true << int(Qt::Key_MediaPlay);
+  }
+  void sidePanelLetsWindowKeysThrough() {
+    QFETCH(bool, search);
+    QFETCH(int, key);
+    Back();
+    SCourses* list = win->side->courses;
+    if (search) {
+      list->find->setFocus();
+      Press(Qt::Key_Space);
+      QTRY_COMPARE(Focus(), list->edit);
+    } else {
+      win->side->Setting();
+      QTRY_VERIFY(win->side->settings && win->side->settings->isVisible());
+      win->side->settings->language->setFocus();
+      QCOMPARE(Focus(), win->side->settings->language);
+    }
+    auto normal = qScopeGuard([&] {
+      win->showNormal();
+      Back();
+    });
+    win->showFullScreen();
+    QTRY_VERIFY(win->isFullScreen());
+    if (search && key == Qt::Key_Escape) {
+      Press(Qt::Key_Escape);
+      QVERIFY(list->box->isHidden());
+      QCOMPARE(Focus(), list->find);
+      QVERIFY(win->isFullScreen());
+    }
+    QVERIFY(win->side->isAncestorOf(Focus()));
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Focus(), &e);
+    QVERIFY(e.isAccepted());
+    QCOMPARE(win->isFullScreen(), key != Qt::Key_Escape);
+    if (search && list->box->isVisible()) list->shut->click();
   }
 
   // Keys left over by the side panel do not play, seek or change the volume; the sheet's key
