@@ -24,6 +24,7 @@
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WHead.h"
+#include "service/PictureQueue.h"
 #include "window/WLogo.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -181,6 +182,7 @@ Win::Win() {
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
 
+  pictures = new PictureQueue(&nam, ImageLimit, this);
   uploads = new Uploads(&nam, this);
   connect(uploads, &Uploads::DbError, this, &Win::DbError);
   updates = new UpdateCheck(&nam, this);

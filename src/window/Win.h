@@ -18,6 +18,7 @@
 
 class Decoder;
 class Mpris;
+class PictureQueue;
 class Previews;
 class QFontMetrics;
 class QGridLayout;
@@ -161,6 +162,10 @@ public:
   QPoint anchor;
   QDir folder;
   QNetworkAccessManager nam;
+  // The course pictures on their way, a few at a time (src/service/PictureQueue.h).
+  PictureQueue* pictures = nullptr;
+  // Counts course openings: a late step of an opening acts only while it is the latest.
+  int opening = 0;
   Uploads* uploads = nullptr;
   // The watched ranges kept per media, which the course view and list show.
   Seen* seen = nullptr;
