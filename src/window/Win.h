@@ -52,8 +52,8 @@ public:
   ~Win() override;
 
   // Opens the database error dialog for a failed statement; false when err holds no error.
-  // One dialog at a time: a failure while it is open is the same trouble to the user. A lock
-  // that another program held too long is said as such, without the offer to reset.
+  // One dialog at a time, also a reset's confirmation (naming the copy it keeps). A lock held too
+  // long, or a library a newer program wrote, is said as such, without the offer to reset.
   bool DbError(const QSqlError& err);
 
   // Shows the side panel when it is hidden, hides it when it is shown.
