@@ -1,8 +1,10 @@
 #include "Configs.h"
 
 #include "app/Paths.h"
+#include "app/Schema.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -102,21 +104,28 @@ void Configs::DlTill(int hour) {
   Update("dltill", hour);
 }
 
-bool Configs::Reset() {
+QString Configs::Backup() {
+  return Paths::Data() + "/kv5-reset@" +
+         QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss") + ".db";
+}
+
+bool Configs::Reset(const QString& backup) {
+  // A newer program's library is that program's to read.
+  if (Schema::Version() > Schema::kVersion) return false;
   query = QSqlQuery();
   QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
   db.close();
-  // Set aside, not deleted, until the new instance runs: without one the library comes back.
-  const QString path = Paths::Database(), aside = path + ".reset";
-  QFile::remove(aside);
-  QFile::rename(path, aside);
-  if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
-    QFile::rename(aside, path);
+  // Kept under its own name, never deleted: a reset after a passing failure must not cost the
+  // library, and the copy is how the user brings it back. A library that cannot be moved is
+  // not reset (the new instance would open it again).
+  const QString path = Paths::Database();
+  const bool moved = !QFile::exists(backup) && QFile::rename(path, backup);
+  if (!moved || !QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
+    if (moved) QFile::rename(backup, path);
     db.open();
     query = QSqlQuery();
     return false;
   }
-  QFile::remove(aside);
   QCoreApplication::quit();
   return true;
 }

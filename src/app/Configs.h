@@ -56,9 +56,13 @@ public:
   void Lang(const QString& lang);
   void Quality(int q);
   void DlTill(int hour);
-  // Deletes the database and starts a new instance of the program; media files stay. When no
-  // new instance starts, the database is kept and open again and false is returned.
-  bool Reset();
+  // A name for the copy of the library that a reset keeps, in the data directory, of this
+  // moment: "kv5-reset@<date and time>.db".
+  static QString Backup();
+  // Moves the database aside to backup, where it stays, and starts a new instance of the
+  // program on an empty library; media files stay. False, with the database in its place and
+  // open again, when it cannot be moved, no new instance starts, or a newer program wrote it.
+  bool Reset(const QString& backup = Backup());
 
   MediaConfs Media() const;
 

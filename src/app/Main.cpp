@@ -82,6 +82,23 @@ int DbFailure() {
   return 1;
 }
 
+int Newer(QTranslator& translator) {
+  // Read only: the settings give the message its language, and nothing is written.
+  Configs confs;
+  confs.Load();
+  if (!confs.plang.isEmpty()) {
+    CONFS = &confs;
+    Translate(translator);
+    CONFS = nullptr;
+  }
+  WDialog d(nullptr);
+  d.Button(QObject::tr("Close APP"), nullptr)
+      ->Message(QObject::tr("DB Newer.").arg(Paths::Database().toHtmlEscaped()), false);
+  d.exec();
+  QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
+  return 1;
+}
+
 QString Endonym(const QString& language) {
   // Before any catalogue is chosen, so not translated: each name is the same in every language.
   if (language == QLatin1String("Farsi")) return QStringLiteral("فارسی");
@@ -121,6 +138,7 @@ void Translate(QTranslator& translator) {
 int Boot(QApplication& app, QTranslator& translator) {
   Frame(app);
   if (!OpenDb()) return DbFailure();
+  if (Schema::Version() > Schema::kVersion) return Newer(translator);
   Schema::Update(Paths::Data());
   auto* confs = new Configs;
   confs->Load();

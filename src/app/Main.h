@@ -39,6 +39,9 @@ void Frame(QApplication& app);
 bool OpenDb();
 // The untranslated "DbErr." dialog; returns the process's exit status (1).
 int DbFailure();
+// The library was written by a newer program: says so (in the stored language, when there is
+// one), touches nothing, and returns the process's exit status (1).
+int Newer(QTranslator& translator);
 // A language of kLanguages as its own speakers write its name ("فارسی" for Farsi); another
 // name as it is.
 QString Endonym(const QString& language);

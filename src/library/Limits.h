@@ -17,6 +17,7 @@ constexpr int kSegments = 1000;      // of them segments
 constexpr int kChildren = 1000;      // chapters or questions of one item
 constexpr int kOptions = 50;         // answers of one question
 constexpr int kImages = 500;         // "imgs" of one item
+constexpr int kPictures = 2000;      // different picture names of a course fetched, all items
 constexpr int kName = 1000;          // characters of a name or a picture's file name
 constexpr int kDesc = 100000;        // characters of a description, a question or an answer
 constexpr int kText = 4 << 20;       // characters of a text body

@@ -12,7 +12,7 @@
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
-#include "service/PictureAnswer.h"
+#include "service/PictureQueue.h"
 #include "service/ReplyBound.h"
 #include "service/SyncAnswer.h"
 #include "settings/SSettings.h"
@@ -29,7 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QtEndian>
 
@@ -51,6 +51,9 @@ QString Win::BasePath(const QByteArray& l, const QByteArray& key, const QByteArr
 void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   if (course) return;
   course = true;
+  const int opened = ++opening;
+  // The pictures the previous course still waited for are not this one's.
+  pictures->Clear();
   setCursor(Qt::WaitCursor);
   side->setEnabled(false);
   main->Loading(0, QString());
@@ -90,7 +93,7 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
   QNetworkReply* reply = nam.post(req, body);
   // An answer over the bound is refused whole: it is neither held nor read beyond it.
   ReplyBound* bound = ReplyBound::On(reply, Limits::kAnswer);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, row, l, c] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound, row, l, c, opened] {
     reply->deleteLater();
     if (bound->Refused()) {
       CourseLoad(SyncAnswer::kRefused, 0, SyncAnswer::Large());
@@ -132,6 +135,10 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     this->base = base;
     decoder->folder = folder;
     main->text->folder = QDir(folder.filePath("data"));
+    // The previous course's cover is not this one's, nor in its folder.
+    main->image->folder = main->text->folder;
+    main->exam->folder = main->text->folder;
+    main->cover.clear();
     decoder->downloader->Base(base);
     desc = info;
     name = info.value("name").toString();
@@ -145,11 +152,13 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     QApplication::processEvents();
 
     const QString cover = info.value("img").toString();
-    Image(cover, [this, cover] {
-      if (!main->load->hidden) main->load->Hide();
-      main->image->folder = QDir(folder.filePath("data"));
-      main->exam->folder = main->image->folder;
+    // Runs when the cover is there, which may be long after: only for this opening while its
+    // course is still open, and its view only while nothing has been started over it.
+    Image(cover, [this, cover, opened] {
+      if (opened != opening || !course) return;
       main->cover = cover;
+      if (content) return;
+      if (!main->load->hidden) main->load->Hide();
       main->image->Show(cover);
       Surface();
     });
@@ -189,45 +198,17 @@ void Win::Image(const QString& img, const std::function<void()>& then) {
   }
   QString address = API;
   address.replace("?", "img/" + QString::fromLatin1(QUrl::toPercentEncoding(img)) + "?");
-  // Written beside the picture and renamed into place only when whole and a picture: a picture
-  // that is there is never fetched again, so nothing else may ever land under its name. The
-  // file goes with the reply, uncommitted unless all went well.
-  auto* file = new QSaveFile(path);
-  if (!file->open(QIODevice::WriteOnly)) {
-    delete file;
-    if (then) then();
-    return;
-  }
-  QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(address, QUrl::StrictMode)));
-  ReplyBound* bound = ReplyBound::On(reply, ImageLimit);
-  file->setParent(reply);
-  // A redirect or a page is refused before its body comes.
-  connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
-    if (!PictureAnswer::Typed(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                              reply->rawHeader("Content-Type")))
-      reply->abort();
-  });
-  auto head = std::make_shared<QByteArray>();
-  // A short write (a full disk) reports fewer bytes, not an error: it must spoil the commit.
-  bound->Sink([file, head](const QByteArray& piece) {
-    if (head->size() < PictureAnswer::kHead)
-      head->append(piece.left(PictureAnswer::kHead - head->size()));
-    if (file->write(piece) != piece.size()) file->cancelWriting();
-  });
-  connect(reply, &QNetworkReply::finished, this, [reply, bound, file, head, then] {
-    const bool picture =
-        reply->error() == QNetworkReply::NoError && !bound->Refused() &&
-        PictureAnswer::Taken(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                             reply->rawHeader("Content-Type"), *head);
-    if (file->isOpen()) {
-      // Cancelled, the commit removes what was written beside the picture's place.
-      if (!picture) file->cancelWriting();
-      file->commit();
-    }
-    if (then) then();
-  });
+  // The cover goes ahead of the item pictures: it is the one shown now.
+  pictures->Add(path, QUrl(address, QUrl::StrictMode), then, bool(then));
 }
 
 void Win::Images(const QJsonArray& items) {
-  for (const QString& name : CourseFolder::Images(items)) Image(name, nullptr);
+  // Each name once, and no more than the bound, which is far above any real course's count.
+  QSet<QString> seen;
+  for (const QString& name : CourseFolder::Images(items)) {
+    if (seen.size() >= Limits::kPictures) break;
+    if (seen.contains(name)) continue;
+    seen.insert(name);
+    Image(name, nullptr);
+  }
 }

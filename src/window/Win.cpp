@@ -2,6 +2,8 @@
 
 #include "app/Configs.h"
 #include "app/Database.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
 #include "app/WDialog.h"
 #include "exams/MExam.h"
 #include "library/SCourse.h"
@@ -24,6 +26,7 @@
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WHead.h"
+#include "service/PictureQueue.h"
 #include "window/WLogo.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -181,6 +184,7 @@ Win::Win() {
   nam.setTransferTimeout(60000);
   nam.setAutoDeleteReplies(true);
 
+  pictures = new PictureQueue(&nam, ImageLimit, this);
   uploads = new Uploads(&nam, this);
   connect(uploads, &Uploads::DbError, this, &Win::DbError);
   updates = new UpdateCheck(&nam, this);
@@ -214,14 +218,33 @@ bool Win::DbError(const QSqlError& err) {
     dbDialog->Button(WDialog::tr("Close"), nullptr)->Message("<p>" + tr("DB Busy.") + "</p>", true);
     return true;
   }
+  // A newer program's library is that program's: no reset is offered, and nothing of it is
+  // touched.
+  if (Schema::Version() > Schema::kVersion) {
+    dbDialog->Button(WDialog::tr("Close"), nullptr)
+        ->Message("<p>" + tr("DB Newer.").arg(Paths::Database().toHtmlEscaped()) + "</p>", true);
+    return true;
+  }
   dbDialog
       ->Button(tr("Reset APP"),
                [this] {
-                 // Without a new instance the library is kept, and this one goes on.
-                 if (!CONFS->Reset())
-                   (new WDialog(this))
-                       ->Button(WDialog::tr("Close"), nullptr)
-                       ->Message(tr("Reset Failed."), true);
+                 // Nothing is deleted before the user has read what goes and where the copy
+                 // stays. Each step is the one dialog of its time.
+                 const QString backup = Configs::Backup();
+                 dbDialog = new WDialog(this);
+                 dbDialog
+                     ->Button(tr("Reset Now"),
+                              [this, backup] {
+                                // Without a new instance the library is kept, and this one
+                                // goes on.
+                                if (CONFS->Reset(backup)) return;
+                                dbDialog = new WDialog(this);
+                                dbDialog->Button(WDialog::tr("Close"), nullptr)
+                                    ->Message(tr("Reset Failed."), true);
+                              })
+                     ->Button(tr("Cancel"), nullptr)
+                     ->Message("<p>" + tr("Reset Sure.").arg(backup.toHtmlEscaped()) + "</p>",
+                               true);
                })
       ->Message("<p>" + tr("DB %1 Error.").arg(int(err.type())) + "</p><p>" +
                     err.text().toHtmlEscaped() + "</p>",

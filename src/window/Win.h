@@ -18,6 +18,7 @@
 
 class Decoder;
 class Mpris;
+class PictureQueue;
 class Previews;
 class QFontMetrics;
 class QGridLayout;
@@ -51,8 +52,8 @@ public:
   ~Win() override;
 
   // Opens the database error dialog for a failed statement; false when err holds no error.
-  // One dialog at a time: a failure while it is open is the same trouble to the user. A lock
-  // that another program held too long is said as such, without the offer to reset.
+  // One dialog at a time, also a reset's confirmation (naming the copy it keeps). A lock held too
+  // long, or a library a newer program wrote, is said as such, without the offer to reset.
   bool DbError(const QSqlError& err);
 
   // Shows the side panel when it is hidden, hides it when it is shown.
@@ -163,6 +164,10 @@ public:
   QPoint anchor;
   QDir folder;
   QNetworkAccessManager nam;
+  // The course pictures on their way, a few at a time (src/service/PictureQueue.h).
+  PictureQueue* pictures = nullptr;
+  // Counts course openings: a late step of an opening acts only while it is the latest.
+  int opening = 0;
   Uploads* uploads = nullptr;
   // The watched ranges kept per media, which the course view and list show.
   Seen* seen = nullptr;

@@ -46,6 +46,20 @@ private slots:
     QVERIFY(marker.readAll().toLongLong() != probe.processId());
     QVERIFY(!QFile::exists(data + "/kv5.db"));
     QVERIFY(QFile::exists(course + "/0123456789abcdef01234567.kivo"));
+    // The library is kept whole beside the new one's place, under the name the reset gave it.
+    const QStringList kept = QDir(data).entryList({"kv5-reset@*.db"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    {
+      QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "copy");
+      copy.setDatabaseName(data + "/" + kept.first());
+      QVERIFY(copy.open());
+      QSqlQuery rows(copy);
+      QVERIFY(rows.exec("SELECT path FROM courses"));
+      QVERIFY(rows.next());
+      QCOMPARE(rows.value(0).toString(), course);
+      copy.close();
+    }
+    QSqlDatabase::removeDatabase("copy");
   }
 };
 

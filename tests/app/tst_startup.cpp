@@ -3,7 +3,10 @@
 #include "app/WDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -152,6 +155,39 @@ private slots:
     QCOMPARE(text, QString("<div>DbErr.</div>"));
     QCOMPARE(button, QString("Close APP"));
     QVERIFY(CONFS == nullptr);
+  }
+
+  // A library of a newer program: the start ends with a refusal in the stored language, and
+  // the file is left exactly as it was.
+  void newerLibraryIsRefused() {
+    TestEnv env;
+    QVERIFY(env.Open());
+    CONFS->Lang("English");
+    QVERIFY(QSqlQuery().exec("UPDATE configs SET val='7' WHERE key='ver'"));
+    env.Close();
+    QFile file(env.Data() + "/kv5.db");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QDateTime written = QFileInfo(file).lastModified();
+
+    QString text;
+    QStringList buttons;
+    OnDialog([&](WDialog* d) {
+      text = qobject_cast<QLabel*>(d->body)->text();
+      for (QPushButton* b : d->findChildren<QPushButton*>()) buttons << b->text();
+      Only(d)->click();
+    });
+    QTranslator translator;
+    QCOMPARE(Main::Boot(*qApp, translator), 1);
+    QCOMPARE(buttons, QStringList{"Close the Program"});
+    QVERIFY2(text.contains("newer version") && text.contains(file.fileName()), qPrintable(text));
+    QVERIFY(CONFS == nullptr);
+    env.Close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+    QCOMPARE(QDir(env.Data()).entryList({"kv5*"}, QDir::Files), QStringList{"kv5.db"});
   }
 };
 

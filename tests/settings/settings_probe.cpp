@@ -5,7 +5,7 @@
 // argument:
 //   restart  choose Farsi over English, answer Restart
 //   reset    press Reset Database, answer Reset DB
-//   dberror  a database error, answered with Reset APP
+//   dberror  a database error, answered with Reset APP, and the confirmation with Reset Now
 // With a second argument "broken" it first takes away its own execute permission, so that no
 // new instance can start; when it is then still running with the failure shown, it prints
 // "kept", and ends with status 7 once the test writes a line to it.
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
       asked = Dialogs::Press(Dialogs::Open(), "Reset DB");
     } else {
       win->DbError(QSqlError("driver", "statement failed", QSqlError::StatementError));
-      asked = Dialogs::Press(Dialogs::Open(), "Reset APP");
+      asked = Dialogs::Press(Dialogs::Open(), "Reset APP") &&
+              Dialogs::Press(Dialogs::Open(), "Reset Now");
     }
     if (!asked) return QCoreApplication::exit(4);
     if (!broken) return;

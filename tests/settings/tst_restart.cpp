@@ -137,6 +137,8 @@ private slots:
     Ended(run.probe, 0);
     Started(run);
     QCOMPARE(QDir(run.data).entryList({"kv5.db*"}, QDir::Files), QStringList());
+    // The library stays beside, under the reset's own name.
+    QCOMPARE(QDir(run.data).entryList({"kv5-reset@*.db"}, QDir::Files).size(), 1);
   }
 
   // Without a new instance the library is kept, and the player goes on with it.
@@ -148,6 +150,7 @@ private slots:
     run.Start({action, "broken"});
     Kept(run, "Reset Failed.");
     QCOMPARE(QDir(run.data).entryList({"kv5.db*"}, QDir::Files), QStringList({"kv5.db"}));
+    QCOMPARE(QDir(run.data).entryList({"kv5-reset@*"}, QDir::Files), QStringList());
     int courses = -1;
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "library");

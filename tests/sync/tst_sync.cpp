@@ -4,10 +4,14 @@
 #include "app/WDialog.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "library/Limits.h"
+#include "library/WMedia.h"
 #include "library/WSide.h"
+#include "service/PictureQueue.h"
 #include "window/BButton.h"
 #include "window/MError.h"
 #include "window/MImage.h"
+#include "window/MLoad.h"
 #include "window/WMain.h"
 #include "window/Win.h"
 
@@ -21,7 +25,9 @@
 #include <QNetworkReply>
 #include <QSqlQuery>
 #include <QSslConfiguration>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -410,6 +416,134 @@ private slots:
     QVERIFY(!win->findChild<WDialog*>());
     win->main->HideAll();
     QCOMPARE(Row(Cid('a')).last, before.last);
+  }
+
+  // 5,000 picture names under a low descriptor limit: a few requests at a time, each file opened
+  // only with its answer, so nothing else fails to open a file meanwhile; the first names up to
+  // the bound land, and the rest are never asked for.
+  void manyPicturesFewAtATime() {
+    const int names = 5000;
+    QJsonArray items;
+    for (int i = 0; i < names / 100; ++i) {
+      QJsonArray imgs;
+      for (int j = 0; j < 100; ++j) {
+        const QString name = QString("p%1.png").arg(i * 100 + j);
+        imgs.append(name);
+        if (i * 100 + j < Limits::kPictures + 10)
+          QVERIFY(service->Store().AddImage(name, Png(name)));
+      }
+      items.append(QJsonObject{{"type", "txt"}, {"name", "T"}, {"stat", 1}, {"imgs", imgs}});
+    }
+    QVERIFY(service->Store().AddCourse(kLid, Cid('p'), Json(R"({"name":"Many"})"), items, 9));
+    Add(Cid('p'), "Many", 0);
+
+    int finished = 0, most = 0, unopened = 0;
+    QObject watch;
+    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+      if (r->url().path().contains("/img/")) ++finished;
+    });
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, &watch, [&] {
+      int live = 0;
+      for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
+        if (r->url().path().contains("/img/") && !r->isFinished()) ++live;
+      most = qMax(most, live);
+      QTemporaryFile other;
+      if (!other.open()) ++unopened;
+    });
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &before) == 0);
+    rlimit low = before;
+    low.rlim_cur = 256;
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &low) == 0);
+    probe.start(2);
+    Open(Cid('p'));
+    const QDir data(store.filePath(Cid('p').toHex() + "/data"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished, Limits::kPictures, 120000);
+    probe.stop();
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &before) == 0);
+    QTest::qWait(200);
+
+    QCOMPARE(finished, Limits::kPictures);
+    QVERIFY2(most <= PictureQueue::kInFlight, qPrintable(QString::number(most)));
+    QVERIFY(most > 0);
+    QCOMPARE(unopened, 0);
+    QCOMPARE(data.entryList(QDir::Files | QDir::Hidden).size(), Limits::kPictures);
+    QVERIFY(QFile::exists(data.filePath(QString("p%1.png").arg(Limits::kPictures - 1))));
+    QVERIFY(!QFile::exists(data.filePath(QString("p%1.png").arg(Limits::kPictures))));
+    QCOMPARE(Requests("/img/").size(), Limits::kPictures);
+  }
+
+  // The cover comes late, after the learner started a media: the step leaves the media's ring
+  // and its view alone, and only keeps the cover for the next stop.
+  void lateCoverLeavesAStartedMedia() {
+    const QString cover = "late-cover.png";
+    QVERIFY(service->Store().AddImage(cover, Png(cover)));
+    const QString id = "0000000000000000000000c1";
+    QJsonArray items{QJsonObject{{"type", "seg"}, {"name", "S"}, {"stat", 1}},
+                     QJsonObject{{"_id", id},
+                                 {"type", "vid"},
+                                 {"name", "Clip"},
+                                 {"stat", 1},
+                                 {"time", 20000},
+                                 {"size", QJsonArray{100000, 0}},
+                                 {"cdn", QJsonArray{1, 0}}}};
+    QVERIFY(service->Store().AddCourse(
+        kLid, Cid('q'), Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
+    Add(Cid('q'), "Late", 0);
+    svc::Fault late;
+    late.delay = 1500;
+    service->AddFault("api.*", "/img/" + cover, late);
+    // The media's data never comes: it stays loading.
+    svc::Fault stall;
+    stall.stall = true;
+    service->AddFault("dl*", "*", stall);
+
+    bool done = false;
+    QObject watch;
+    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+      if (r->url().path().endsWith("/img/" + cover)) done = true;
+    });
+    Open(Cid('q'));
+    WMedia* media = nullptr;
+    for (WMedia* m : win->side->course->content->findChildren<WMedia*>()) media = m;
+    QVERIFY(media);
+    win->Start(media);
+    QCOMPARE(win->content, static_cast<WContent*>(media));
+    QVERIFY(!win->main->load->hidden);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QCoreApplication::processEvents();
+    QVERIFY(!win->main->load->hidden);
+    QVERIFY(win->main->image->isHidden());
+    QCOMPARE(win->main->cover, cover);
+    win->Stop(false, false);
+  }
+
+  // A cover of a course left before it came is not the next course's.
+  void lateCoverOfAnEarlierCourse() {
+    const QString cover = "earlier-cover.png";
+    QVERIFY(service->Store().AddImage(cover, Png(cover)));
+    QVERIFY(service->Store().AddCourse(
+        kLid, Cid('r'), Json(R"({"name":"Earlier","img":"earlier-cover.png"})"), {}, 9));
+    Add(Cid('r'), "Earlier", 0);
+    svc::Fault late;
+    late.delay = 1500;
+    service->AddFault("api.*", "/img/" + cover, late);
+
+    bool done = false;
+    QObject watch;
+    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+      if (r->url().path().endsWith("/img/" + cover)) done = true;
+    });
+    Open(Cid('r'));
+    Back();
+    Open(Cid('b'));
+    QCOMPARE(win->cid, Cid('b'));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(win->main->cover, QString());
+    QCOMPARE(win->main->image->folder.absolutePath(),
+             QDir(store.filePath(Cid('b').toHex() + "/data")).absolutePath());
   }
 
   void secondCourseWaitsForTheFirst() {

@@ -15,6 +15,10 @@
         <source>Close APP</source>
         <translation>Close the Program</translation>
     </message>
+    <message>
+        <source>DB Newer.</source>
+        <translation>The library %1 was written by a newer version of the program, which this version cannot use. It was left as it is: start the newer version.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -33,6 +37,22 @@
     <message>
         <source>Reset Failed.</source>
         <translation>The program could not be started again, so the database was kept.</translation>
+    </message>
+    <message>
+        <source>DB Newer.</source>
+        <translation>The library %1 was written by a newer version of the program, which this version cannot use. It was left as it is: close this version and start the newer one.</translation>
+    </message>
+    <message>
+        <source>Reset Sure.</source>
+        <translation>Resetting empties the library: the courses you added, what you watched and your settings leave the program; downloaded files stay where they are. The present library is kept as %1, from which it can be brought back. Reset the program?</translation>
+    </message>
+    <message>
+        <source>Reset Now</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,10 @@
         <source>Close APP</source>
         <translation>بستن برنامه</translation>
     </message>
+    <message>
+        <source>DB Newer.</source>
+        <translation>کتابخانه‌ی %1 را نسخه‌ی تازه‌تری از برنامه نوشته است و این نسخه نمی‌تواند از آن استفاده کند. کتابخانه دست‌نخورده ماند: نسخه‌ی تازه‌تر را اجرا کنید.</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -33,6 +37,22 @@
     <message>
         <source>Reset Failed.</source>
         <translation>برنامه دوباره اجرا نشد، پس پایگاه داده نگه داشته شد.</translation>
+    </message>
+    <message>
+        <source>DB Newer.</source>
+        <translation>کتابخانه‌ی %1 را نسخه‌ی تازه‌تری از برنامه نوشته است و این نسخه نمی‌تواند از آن استفاده کند. کتابخانه دست‌نخورده ماند: این نسخه را ببندید و نسخه‌ی تازه‌تر را اجرا کنید.</translation>
+    </message>
+    <message>
+        <source>Reset Sure.</source>
+        <translation>بازنشانی کتابخانه را خالی می‌کند: دوره‌هایی که افزوده‌اید، آنچه دیده‌اید و تنظیمات از برنامه حذف می‌شوند؛ فایل‌های دریافت‌شده سر جای خود می‌مانند. کتابخانه‌ی کنونی با نام %1 نگه داشته می‌شود و می‌توان آن را بازگرداند. برنامه بازنشانی شود؟</translation>
+    </message>
+    <message>
+        <source>Reset Now</source>
+        <translation>بازنشانی</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
     </message>
 </context>
 <context>
