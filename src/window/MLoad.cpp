@@ -22,14 +22,33 @@ MLoad::MLoad(QWidget* parent) : QFrame(parent) {
   help = new QPushButton(tr("Network Help"));
   help->setCursor(Qt::PointingHandCursor);
   help->hide();
+  retry = new QPushButton(tr("Retry"));
+  cancel = new QPushButton(tr("Cancel"));
+  auto* choices = new QHBoxLayout;
+  choices->addStretch();
+  for (QPushButton* b : {retry, cancel}) {
+    b->setCursor(Qt::PointingHandCursor);
+    b->hide();
+    choices->addWidget(b);
+  }
+  choices->addStretch();
   lay->addStretch();
   lay->addWidget(ring, 0, Qt::AlignCenter);
   lay->addWidget(status);
+  lay->addLayout(choices);
   lay->addWidget(help);
   lay->addStretch();
   connect(help, &QPushButton::clicked,
           [] { QDesktopServices::openUrl(QUrl("https://" + domain + "/player/")); });
   hide();
+}
+
+void MLoad::Status(const QString& text, bool offline) {
+  status->setText(text);
+  status->setVisible(!text.isEmpty());
+  help->setVisible(!text.isEmpty());
+  retry->setVisible(offline);
+  cancel->setVisible(offline);
 }
 
 void MLoad::Hide() {

@@ -14,6 +14,7 @@
 #include "platform/Sleep.h"
 #include "progress/Seen.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/Player.h"
 #include "previews/Previews.h"
 #include "service/UpdateCheck.h"
@@ -21,6 +22,7 @@
 #include "window/BButton.h"
 #include "window/Icon.h"
 #include "window/MError.h"
+#include "window/MLoad.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WHead.h"
@@ -163,6 +165,9 @@ Win::Win() {
     Start(failed);
   });
   connect(error->toExam, &QPushButton::clicked, this, [this] { Start(exam); });
+  // Offline: Retry asks the hosts again now, Cancel ends the playback as a stop does.
+  connect(main->load->retry, &QPushButton::clicked, this, [this] { decoder->downloader->Retry(); });
+  connect(main->load->cancel, &QPushButton::clicked, this, [this] { Stop(false, false); });
   MExam* view = main->exam;
   view->nam = &nam;
   connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });
