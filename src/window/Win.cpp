@@ -115,6 +115,9 @@ Win::Win() {
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
   dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
+  dlRelease = [this](const QByteArray& mid, const std::function<void()>& remove) {
+    side->downloads->Release(mid, remove);
+  };
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
