@@ -91,19 +91,21 @@ SDownloads::SDownloads() {
   factsLayout->setSpacing(2);
   opensNotice = new QLabel;
   opensNotice->setObjectName("desc");
+  // A sentence long enough to widen the panel unless it wraps.
+  opensNotice->setWordWrap(true);
   opensNotice->hide();
   leftNotice = new QLabel;
   leftNotice->setObjectName("desc");
   leftNotice->hide();
   fetchedNotice = new QLabel;
   fetchedNotice->setObjectName("desc");
+  fetchedNotice->setWordWrap(true);
   clearButton = new QPushButton(tr("Clear"));
   nowButton = new QPushButton(tr("Download Now"));
   for (QPushButton* b : {clearButton, nowButton}) b->setCursor(Qt::PointingHandCursor);
   auto* fetchedLine = new QHBoxLayout;
   fetchedLine->setContentsMargins(0, 0, 0, 0);
-  fetchedLine->addWidget(fetchedNotice);
-  fetchedLine->addStretch();
+  fetchedLine->addWidget(fetchedNotice, 1);
   fetchedLine->addWidget(clearButton);
   auto* nowLine = new QHBoxLayout;
   nowLine->setContentsMargins(0, 0, 0, 0);

@@ -24,13 +24,21 @@ MLoad::MLoad(QWidget* parent) : QFrame(parent) {
   help->hide();
   retry = new QPushButton(tr("Retry"));
   cancel = new QPushButton(tr("Cancel"));
+  // Laid out as the error overlay's buttons: one strip under the message.
   auto* choices = new QHBoxLayout;
-  choices->addStretch();
+  auto* btns = new QWidget;
+  btns->setObjectName("Btns");
+  btns->setCursor(Qt::PointingHandCursor);
+  auto* strip = new QHBoxLayout(btns);
+  strip->setContentsMargins(0, 0, 0, 0);
+  strip->setSpacing(1);
   for (QPushButton* b : {retry, cancel}) {
-    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("padding: 3px 18px 5px 18px");
     b->hide();
-    choices->addWidget(b);
+    strip->addWidget(b);
   }
+  choices->addStretch();
+  choices->addWidget(btns);
   choices->addStretch();
   lay->addStretch();
   lay->addWidget(ring, 0, Qt::AlignCenter);
