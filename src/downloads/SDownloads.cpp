@@ -223,7 +223,6 @@ void SDownloads::Set(int f, int t) {
   if (f < 0 || f > 23) f = -1;
   t = qBound(f + 1, t, 24);
   offNotice->setVisible(f == -1);
-  pauseButton->setVisible(f != -1 || now);
   from = f;
   till = t;
   night.from = f;
@@ -255,6 +254,8 @@ void SDownloads::Opens(const NightWindow::State& s) {
 }
 
 void SDownloads::Facts() {
+  // Without a window, pausing means something only while Download Now is in force.
+  pauseButton->setVisible(from != -1 || now);
   nowButton->setVisible(!Open() && !rows.isEmpty());
   fetchedNotice->setText(fetched == 1 ? tr("Downloads Fetched One %1.").arg(Rate::Size(fetchedBytes))
                                       : tr("Downloads Fetched %1 %2.")
@@ -268,7 +269,6 @@ void SDownloads::Facts() {
 void SDownloads::Now() {
   now = true;
   paused = false;
-  pauseButton->show();
   Facts();
   Pause(false, {});
 }

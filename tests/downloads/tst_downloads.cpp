@@ -254,6 +254,7 @@ private slots:
     QCOMPARE(Read(kC), media[kC]);
     QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 12 KB."));
     QVERIFY(!page->now);
+    QVERIFY(page->pauseButton->isHidden());
     Add(kA);
     QVERIFY(!page->worker->busy);
     QVERIFY(!page->nowButton->isHidden());
