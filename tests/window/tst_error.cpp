@@ -229,6 +229,14 @@ private slots:
                      "کنید."));
     error->Show(603, -1094995529, "");
     QCOMPARE(error->message->text(), QString("هنگام پخش فایل خطای 603-1094995529 رخ داد."));
+    // The loading overlay while no host can be reached.
+    MLoad load(&host);
+    QCOMPARE(load.retry->text(), QString("تلاش دوباره"));
+    QCOMPARE(load.cancel->text(), QString("انصراف"));
+    QCOMPARE(QCoreApplication::translate("Downloader", "You are offline"),
+             QString("شما آفلاین هستید"));
+    QCOMPARE(QCoreApplication::translate("Downloader", "The course service cannot be reached"),
+             QString("سرویس دوره در دسترس نیست"));
   }
 
   // 0 hides the panel and leaves the last display as it was, its help page too.
