@@ -347,6 +347,12 @@ private slots:
     std::atomic<int> code{-1};
     QByteArray got;
     std::thread reader([&] { code = Code([&] { got = ReadAll(*decoder); }); });
+    // A failed check returns at once: the reader is stopped and joined all the same.
+    auto joined = qScopeGuard([&] {
+      if (!reader.joinable()) return;
+      decoder->stop.Set();
+      reader.join();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(decoder->downloader->offline, 10000);
     QCOMPARE(decoder->downloader->Status(), status);
     QTRY_VERIFY(!loading.isEmpty() && loading.last().at(2).toBool());
