@@ -1,6 +1,7 @@
 #include "SDownloader.h"
 
 #include "downloads/SDownloads.h"
+#include "playback/Downloader.h"
 #include "playback/KivoCheck.h"
 #include "playback/RangeAnswer.h"
 
@@ -236,6 +237,7 @@ void SDownloader::Finished(QNetworkReply* r, int format, int host, int attempt) 
         return;
       }
     } else if (status < 300) {
+      if (status == 0) emit Report(id, Progress(), Unreached, Downloader::Local(r->error()) ? 1 : 0);
       if (Wait()) {
         Download(format, host, attempt + 1);
         return;

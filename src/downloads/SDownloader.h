@@ -22,8 +22,10 @@ class SDownloader : public QThread {
 public:
   // Result codes beside -1 (stopped or ended short), 0 (progress only) and reply statuses.
   // Refused is no result: it comes while the transfer goes on, when an answer was not the
-  // part of the file asked for and the worker waits before it asks again.
-  enum Code { Space = 1, Open = 2, Write = 3, Nowhere = 4, Refused = 5, Size = 15 };
+  // part of the file asked for and the worker waits before it asks again. Unreached neither:
+  // no host answered at all, and the worker waits for the network (sub: 1 when this machine
+  // has no way out, 0 when the service did not answer).
+  enum Code { Space = 1, Open = 2, Write = 3, Nowhere = 4, Refused = 5, Unreached = 6, Size = 15 };
   // Sizes the cache cannot address, as playback refuses them.
   static constexpr qint64 Largest = 0x7FFFFFFF;
 

@@ -8,6 +8,7 @@
 #include "downloads/WDownload.h"
 #include "playback/MediaItem.h"
 #include "window/BButton.h"
+#include "window/WLoad.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -60,7 +63,16 @@ SDownloads::SDownloads() {
   resetButton->hide();
   for (BButton* b : {resetButton, pauseButton, helpButton}) rowLayout->addWidget(b);
   connect(resetButton, &QPushButton::clicked, this, &SDownloads::Reset);
-  connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused, {}); });
+  connect(pauseButton, &QPushButton::clicked, this, [this] {
+    // Pausing ends Download Now; the window, when there is one, still decides later.
+    if (now && !paused) {
+      now = false;
+      Pause(true, {});
+      Facts();
+      return;
+    }
+    Pause(!paused, {});
+  });
   connect(helpButton, &QPushButton::clicked, this, [] {
     QDesktopServices::openUrl(QUrl("https://" + domain + "/player/help/downloads"));
   });
@@ -79,12 +91,32 @@ SDownloads::SDownloads() {
   factsLayout->setSpacing(2);
   opensNotice = new QLabel;
   opensNotice->setObjectName("desc");
+  // A sentence long enough to widen the panel unless it wraps.
+  opensNotice->setWordWrap(true);
   opensNotice->hide();
   leftNotice = new QLabel;
   leftNotice->setObjectName("desc");
   leftNotice->hide();
+  fetchedNotice = new QLabel;
+  fetchedNotice->setObjectName("desc");
+  fetchedNotice->setWordWrap(true);
+  clearButton = new QPushButton(tr("Clear"));
+  nowButton = new QPushButton(tr("Download Now"));
+  for (QPushButton* b : {clearButton, nowButton}) b->setCursor(Qt::PointingHandCursor);
+  auto* fetchedLine = new QHBoxLayout;
+  fetchedLine->setContentsMargins(0, 0, 0, 0);
+  fetchedLine->addWidget(fetchedNotice, 1);
+  fetchedLine->addWidget(clearButton);
+  auto* nowLine = new QHBoxLayout;
+  nowLine->setContentsMargins(0, 0, 0, 0);
+  nowLine->addWidget(nowButton);
+  nowLine->addStretch();
   factsLayout->addWidget(opensNotice);
   factsLayout->addWidget(leftNotice);
+  factsLayout->addLayout(fetchedLine);
+  factsLayout->addLayout(nowLine);
+  connect(clearButton, &QPushButton::clicked, this, &SDownloads::ClearFetched);
+  connect(nowButton, &QPushButton::clicked, this, &SDownloads::Now);
   body->addWidget(facts);
   auto* frame = new QVBoxLayout;
   frame->setContentsMargins(15, 15, 15, 15);
@@ -106,6 +138,7 @@ SDownloads::SDownloads() {
                          load.value("name").toString()));
   emptyNotice->setVisible(rows.isEmpty());
   Left();
+  Facts();
 
   worker = new SDownloader(this);
   timer.setSingleShot(true);
@@ -145,6 +178,7 @@ bool SDownloads::Add(const QByteArray& lid, const QByteArray& cid, const QByteAr
   Append(new WDownload(this, id, lid, cid, mid, low, size, name));
   emptyNotice->hide();
   Left();
+  Facts();
   return true;
 }
 
@@ -189,7 +223,6 @@ void SDownloads::Set(int f, int t) {
   if (f < 0 || f > 23) f = -1;
   t = qBound(f + 1, t, 24);
   offNotice->setVisible(f == -1);
-  pauseButton->setVisible(f != -1);
   from = f;
   till = t;
   night.from = f;
@@ -199,9 +232,10 @@ void SDownloads::Set(int f, int t) {
   if (f != -1) {
     Schedule();
   } else {
-    opensNotice->hide();
-    worker->Stop(false);
+    Opens({});
+    if (!now) worker->Stop(false);
   }
+  Facts();
 }
 
 void SDownloads::Schedule() {
@@ -215,23 +249,71 @@ void SDownloads::Schedule() {
 
 void SDownloads::Opens(const NightWindow::State& s) {
   opensNotice->setVisible(!s.inside);
-  opensNotice->setText(tr("Downloads Start %1.").arg(s.opens.toString("HH:mm")));
+  opensNotice->setText(from == -1 ? tr("Downloads Only Now.")
+                                  : tr("Downloads Start %1.").arg(s.opens.toString("HH:mm")));
+}
+
+void SDownloads::Facts() {
+  // Without a window, pausing means something only while Download Now is in force.
+  pauseButton->setVisible(from != -1 || now);
+  nowButton->setVisible(!Open() && !rows.isEmpty());
+  fetchedNotice->setText(fetched == 1 ? tr("Downloads Fetched One %1.").arg(Rate::Size(fetchedBytes))
+                                      : tr("Downloads Fetched %1 %2.")
+                                            .arg(fetched)
+                                            .arg(Rate::Size(fetchedBytes)));
+  fetchedNotice->setVisible(fetched > 0);
+  clearButton->setVisible(fetched > 0);
+  emptyNotice->setVisible(rows.isEmpty() && fetched == 0);
+}
+
+void SDownloads::Now() {
+  now = true;
+  paused = false;
+  Facts();
+  Pause(false, {});
+}
+
+void SDownloads::ClearFetched() {
+  fetched = 0;
+  fetchedBytes = 0;
+  Facts();
+}
+
+void SDownloads::Release(const QByteArray& mid, const std::function<void()>& remove) {
+  const bool mine = current && current->mid == mid && worker->busy;
+  if (mine) {
+    // Its reports are taken before the file goes: a transfer that completed meanwhile leaves
+    // as fetched; any other keeps its row, which nothing may start again until `remove` ran.
+    const bool was = paused;
+    paused = true;
+    worker->Stop(true);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    paused = was;
+  }
+  remove();
+  for (WDownload* row : rows) {
+    if (row->mid != mid) continue;
+    row->have = 0;
+    row->Percent(0);
+  }
+  Left();
+  if (mine) Next();
 }
 
 void SDownloads::Pause(bool pause, const QByteArray& mid) {
   paused = pause;
-  if (paused || !inWindow)
+  if (paused || !Open())
     worker->Stop(current && !mid.isEmpty() && current->mid == mid);
   else
     Next();
-  if (inWindow)
+  if (Open())
     pauseButton->setIcon(paused ? playOnIcon : pauseOnIcon);
   else
     pauseButton->setIcon(paused ? playIcon : pauseIcon);
 }
 
 void SDownloads::Next() {
-  if (paused || !inWindow || worker->busy || rows.isEmpty()) return;
+  if (paused || !Open() || worker->busy || rows.isEmpty()) return;
   for (WDownload* row : rows) {
     if (row->code > 0) continue;
     QByteArray key;
@@ -276,6 +358,11 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
     row->Refused(true);
     return;
   }
+  // No host answered: the transfer goes on after a wait, the row says it waits for the network.
+  if (code == SDownloader::Unreached) {
+    if (row == current) row->Unreached(sub != 0);
+    return;
+  }
   // The end of an earlier transfer of a row that has been taken up again since: busy was
   // cleared before that report was posted, so only a newer start can have set it.
   if (code != 0 && progress < 1 && row == current && worker->busy) return;
@@ -284,6 +371,7 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
     row->have = qint64(progress * double(row->size));
     if (code == 0 && row == current && worker->busy) {
       row->Refused(false);
+      if (row->ring) row->ring->Show(0);
       rate.Add(Msecs(), row->have);
       const qint64 speed = rate.Speed();
       const qint64 left = rate.Left(row->size);
@@ -295,8 +383,11 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
     if (code != 0) row->Fail(code, sub);
     Left();
   }
-  if (progress >= 1)
+  if (progress >= 1) {
+    ++fetched;
+    fetchedBytes += row->size;
     Delete(row);
+  }
   else if (code != 0)
     Next();
   if (code > 0) resetButton->show();
@@ -310,8 +401,10 @@ void SDownloads::Delete(WDownload* row) {
   rows.removeOne(row);
   list->removeWidget(row);
   row->deleteLater();
-  emptyNotice->setVisible(rows.isEmpty());
+  // An empty list ends Download Now: what is added later waits for the window again.
+  if (rows.isEmpty()) now = false;
   Left();
+  Facts();
   if (row == current) {
     current = nullptr;
     if (worker->busy) {

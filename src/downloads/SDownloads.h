@@ -10,16 +10,20 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <functional>
+
 class BButton;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class SDownloader;
 class WDownload;
 
 // The download list page: files queued for fetching in advance, fetched one at a time in list
-// order by the worker, only inside the nightly window, while the list is not paused and no
-// media plays. A finished file leaves the list; a failed one is marked and skipped until the
-// errors are reset. GUI thread.
+// order by the worker, only inside the nightly window (or at once after Download Now, until the
+// list is empty or paused), while the list is not paused and no media plays. A finished file
+// leaves the list and is counted in what was fetched, shown until the learner clears it; a
+// failed one is marked and skipped until the errors are reset. GUI thread.
 class SDownloads : public WPane {
   Q_OBJECT
 
@@ -37,6 +41,13 @@ public:
   // Starts the first row in line when everything allows it.
   void Next();
   void Delete(WDownload* row);
+  // A file about to be removed from the disk: a transfer of it is stopped and waited for, its
+  // last reports taken, and only then `remove` runs; its rows start again from nothing.
+  void Release(const QByteArray& mid, const std::function<void()>& remove);
+  // Download Now: fetches the list at once, outside the window, until it is empty or paused.
+  void Now();
+  // Forgets what was fetched and hides its line.
+  void ClearFetched();
   void Reset();
   // Looks at the window again and sets the timer for the next change.
   void Schedule();
@@ -60,6 +71,11 @@ public:
   int till = 0;
   bool inWindow = false;
   bool paused = false;
+  // Download Now is in force.
+  bool now = false;
+  // Files fetched, and their bytes, since the learner last cleared the line.
+  int fetched = 0;
+  qint64 fetchedBytes = 0;
   QTimer timer;
   QSqlQuery query;
   QIcon playIcon{":/img/play.svg"};
@@ -71,10 +87,15 @@ public:
   BButton* helpButton;
   QLabel* emptyNotice;
   QLabel* offNotice;
-  // When the window is closed: when it opens next.
+  // When the window is closed: when it opens next, or that only Download Now fetches.
   QLabel* opensNotice;
   // What the rows in line still lack, in total.
   QLabel* leftNotice;
+  // What was fetched, with its Clear button.
+  QLabel* fetchedNotice;
+  QPushButton* clearButton;
+  // Outside the window: fetch the list at once.
+  QPushButton* nowButton;
   QVBoxLayout* list;
   QList<WDownload*> rows;
   SDownloader* worker;
@@ -85,6 +106,10 @@ public:
   QByteArray waitLid, waitCid;
 
 private:
+  // The worker may run: inside the window, or after Download Now.
+  bool Open() const { return inWindow || now; }
+  // The Download Now button and the fetched line as the list stands.
+  void Facts();
   void Append(WDownload* row);
   void Left();
   void Opens(const NightWindow::State& state);

@@ -84,6 +84,12 @@ void WDownload::Refused(bool refused) {
     error->hide();
 }
 
+void WDownload::Unreached(bool local) {
+  if (ring) ring->Show(1);
+  Detail(tr("Waiting for the network: %1")
+             .arg(local ? tr("You are offline") : tr("The course service cannot be reached")));
+}
+
 void WDownload::Warn(const QString& tip) {
   if (!error) {
     error = new QLabel;

@@ -28,6 +28,9 @@ public:
   // Shows the error icon with why the last answer was refused, or hides it; the code stays, so
   // the row stays in line.
   void Refused(bool refused);
+  // No host answered (SDownloader::Unreached): the ring stops and the second line says that
+  // the file waits for the network, and why (local: this machine has no way out).
+  void Unreached(bool local);
   // Back in line: code 0 and no error icon.
   void Clear();
   // The whole percentage present.

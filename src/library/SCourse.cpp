@@ -12,7 +12,17 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(SDownloads* downloads) : downloads(downloads) {}
+SCourse::SCourse(SDownloads* downloads) : downloads(downloads) {
+  offlineMark = new QLabel(tr("Offline"));
+  offlineMark->setObjectName("desc");
+  offlineMark->setToolTip(tr("Course Offline."));
+  offlineMark->hide();
+  rowLayout->addWidget(offlineMark);
+}
+
+void SCourse::Offline(bool offline) {
+  offlineMark->setVisible(offline);
+}
 
 void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
                      const QJsonObject& progress) {

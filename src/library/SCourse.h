@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QVector>
 
+class QLabel;
 class SDownloads;
 class Seen;
 class WMedia;
@@ -40,8 +41,12 @@ public:
   WMedia* Neighbour(const WMedia* now, int step);
   // The rows made so far show their locks and checks as they are now (after an exam's end).
   void Marks();
+  // The quiet mark in the head of a course opened from its stored description because the
+  // service could not be reached (true), or none (false).
+  void Offline(bool offline);
 
   SDownloads* downloads;
+  QLabel* offlineMark;
   // Where rows read their watched figures and learn of new ones; none: no figures.
   Seen* seen = nullptr;
 

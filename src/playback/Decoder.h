@@ -101,7 +101,8 @@ public:
 signals:
   void Started(WMedia* content, int width, int height);
   void Downloading(int seconds);
-  void Loading(double progress, const QString& status);
+  // offline: no host of the media could be reached (status then says so).
+  void Loading(double progress, const QString& status, bool offline = false);
   void Playing(int second, bool afterSeek);
   void Paint(AVFrame* frame);
   void Error(int code, int sub, const QString& text);

@@ -55,7 +55,7 @@ int Decoder::Read(uint8_t* buf, int n) {
       const qint64 got = downloader->downloaded - start;
       if (got >= target) break;
       if (int e = downloader->error) throw EX{e, int(file.error()), {}};
-      emit Loading(double(got) / double(target), downloader->Status());
+      emit Loading(double(got) / double(target), downloader->Status(), downloader->offline);
       QThread::msleep(50);
       if (stop) throw EX{};
     }

@@ -59,6 +59,34 @@ void Downloader::SetStatus(const QString& text) {
   status = text;
 }
 
+void Downloader::Retry() {
+  hurry = true;
+}
+
+void Downloader::Pause(qint64 ms) {
+  for (qint64 waited = 0; waited < ms && !stopping && !hurry; waited += 100) QThread::msleep(100);
+}
+
+void Downloader::Reached(int index, QNetworkReply::NetworkError e) {
+  if (index < 0) {
+    unreached.clear();
+    if (offline) SetStatus({});
+    offline = false;
+    return;
+  }
+  if (!unreached.contains(index)) unreached << index;
+  if (unreached.size() < hosts.size()) return;
+  SetStatus(Local(e) ? tr("You are offline") : tr("The course service cannot be reached"));
+  offline = true;
+}
+
+bool Downloader::Local(QNetworkReply::NetworkError e) {
+  return e == QNetworkReply::HostNotFoundError || e == QNetworkReply::UnknownNetworkError ||
+         e == QNetworkReply::NetworkSessionFailedError ||
+         e == QNetworkReply::TemporaryNetworkFailureError ||
+         e == QNetworkReply::ProxyNotFoundError || e == QNetworkReply::ProxyConnectionRefusedError;
+}
+
 void Downloader::Init() {
   nam = new QNetworkAccessManager(this);
 }
@@ -76,6 +104,9 @@ void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   attempts = 0;
   refusals = 0;
   stopping = false;
+  offline = false;
+  hurry = false;
+  unreached.clear();
   SetStatus({});
   if (bytes > kLargest) throw EX{15, int(bytes / kMiB), tr("File Size %1.").arg(bytes / kMiB)};
   size = bytes;
@@ -133,6 +164,7 @@ void Downloader::Download() {
   int n = hosts.size();
   int host = 2 * hosts[k % n] + (k / n) % 2;
   attempts = k + 1;
+  hurry = false;
   asked = downloaded;
   judged = refused = false;
   QNetworkRequest req(Url(host, remote, downloaded, k));
@@ -207,6 +239,8 @@ void Downloader::ReadyRead(QNetworkReply* r) {
     return;
   }
   if (downloaded != before) {
+    unreached.clear();
+    offline = false;
     SetStatus({});
     decoder->DlTimeEmit();
   }
@@ -229,6 +263,8 @@ void Downloader::Finished(QNetworkReply* r, int index, int count, const QString&
     running = false;
     return;
   }
+  // Any status is an answer: the host was reached.
+  if (status != 0) Reached(-1, QNetworkReply::NoError);
   // A file that reached its size but does not read as kivo was pieced from answers that were
   // not the file: emptied, and fetched again after the pause of a refused answer.
   if (!refused && ok && downloaded >= size) {
@@ -250,7 +286,7 @@ void Downloader::Finished(QNetworkReply* r, int index, int count, const QString&
     SetStatus(tr("Download Refused %1.").arg(host));
     const qint64 pause =
         qMin<qint64>(qint64(kRefusedFirst) << qMin(refusals - 1, 20), kRefusedMost);
-    for (qint64 waited = 0; waited < pause && !stopping; waited += 100) QThread::msleep(100);
+    Pause(pause);
     Next();
     return;
   }
@@ -278,11 +314,13 @@ void Downloader::Finished(QNetworkReply* r, int index, int count, const QString&
     running = false;
     return;
   }
+  // Without a status no host answered: once every one has failed so, the learner is told.
+  if (status == 0 && r->error() != QNetworkReply::NoError) Reached(index, r->error());
   int rounds = attempts / (2 * count);
   int m = qMin(rounds, 9);
-  if (rounds >= 5)
+  if (rounds >= 5 && !offline)
     SetStatus(tr("Error %1 while downloading from %2").arg(int(r->error())).arg(host));
-  for (int i = 0; i < 2 * m + 2 && !stopping; ++i) QThread::msleep(100);
+  Pause(100 * (2 * m + 2));
   Next();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -11,7 +12,6 @@
 class Decoder;
 class QFile;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Appends the missing tail of a media file to its cache file, range by range, from a shuffled
 // list of numbered download hosts. Lives in a thread of its own; the decoder thread starts and
@@ -38,6 +38,12 @@ public:
   void Halt();
   // The text shown while the reader waits (empty unless downloads keep failing).
   QString Status() const;
+  // Any thread: ends the pause before the next request, so that it is sent now.
+  void Retry();
+  // A reply that failed without an answer because this machine has no way out (no name
+  // resolved, no network, no proxy to use), rather than because the service's hosts did not
+  // answer.
+  static bool Local(QNetworkReply::NetworkError e);
 
   // Downloader thread.
   void Init();
@@ -49,6 +55,11 @@ public:
   std::atomic<int> error{0};
   std::atomic<qint64> downloaded{0};
   std::atomic<int> attempts{0};
+  // Every host of the media failed with a network error (no answer at all) since the last
+  // answer; the retries go on underneath, and any answer clears it.
+  std::atomic<bool> offline{false};
+  // Set by Retry, cleared by the next request: cuts the pause short.
+  std::atomic<bool> hurry{false};
   // Serialises every seek+read and seek+write on the shared cache file.
   std::mutex lock;
 
@@ -61,6 +72,11 @@ private:
   void Refuse(QNetworkReply* r);
   // Empties the cache file; false (and error 13) when that fails.
   bool Empty();
+  // Waits up to ms milliseconds, less after a stop or a Retry.
+  void Pause(qint64 ms);
+  // A reply that ended without any answer from the host at `index` of the host list, or one
+  // that had an answer (index -1): the offline state follows.
+  void Reached(int index, QNetworkReply::NetworkError error);
 
   std::vector<char> chunk;
   Decoder* decoder;
@@ -77,6 +93,8 @@ private:
   bool refused = false;
   // Answers refused since the last one taken: each doubles the pause before the next request.
   int refusals = 0;
+  // The indexes into `hosts` that failed with a network error since the last answer.
+  QList<int> unreached;
   mutable std::mutex textLock;
   QString base;
   QString status;

@@ -146,6 +146,8 @@ void Win::Course(const QByteArray& l, const QByteArray& c, bool) {
     side->settings->hide();
     side->downloads->hide();
     side->course->Course(folder, info, data, user);
+    // No answer at all (a status would have ended above): the stored description is shown.
+    side->course->Offline(reply->error() != QNetworkReply::NoError);
     unsetCursor();
     side->setEnabled(true);
     side->course->Focus();

@@ -104,15 +104,13 @@ void WMain::Paint(AVFrame* frame) {
   if (!load->hidden) load->Hide();
 }
 
-void WMain::Loading(double progress, const QString& text) {
+void WMain::Loading(double progress, const QString& text, bool offline) {
   logo->hide();
   error->hide();
   if (!(progress >= 1)) {
     load->hidden = false;
     load->ring->Show(progress);
-    load->status->setText(text);
-    load->status->setVisible(!text.isEmpty());
-    load->help->setVisible(!text.isEmpty());
+    load->Status(text, offline);
     load->show();
   } else {
     load->Hide();

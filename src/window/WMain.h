@@ -39,7 +39,7 @@ public:
   void Paint(AVFrame* frame);
   // progress below 1 (or not a number) shows the ring at it, with the downloader's status when
   // text is not empty; 1 or more hides the overlay.
-  void Loading(double progress, const QString& text);
+  void Loading(double progress, const QString& text, bool offline = false);
 
   // Where a video of size video sits in a pane of size pane: the largest rectangle of the
   // video's shape, centred.

@@ -16,6 +16,7 @@
 #include "platform/Sleep.h"
 #include "progress/Seen.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/Player.h"
 #include "previews/Previews.h"
 #include "service/UpdateCheck.h"
@@ -23,6 +24,7 @@
 #include "window/BButton.h"
 #include "window/Icon.h"
 #include "window/MError.h"
+#include "window/MLoad.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WHead.h"
@@ -116,6 +118,9 @@ Win::Win() {
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
   dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
+  dlRelease = [this](const QByteArray& mid, const std::function<void()>& remove) {
+    side->downloads->Release(mid, remove);
+  };
 
   // The decoder makes its presentation thread and its downloader (with the downloader's thread)
   // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
@@ -166,6 +171,9 @@ Win::Win() {
     Start(failed);
   });
   connect(error->toExam, &QPushButton::clicked, this, [this] { Start(exam); });
+  // Offline: Retry asks the hosts again now, Cancel ends the playback as a stop does.
+  connect(main->load->retry, &QPushButton::clicked, this, [this] { decoder->downloader->Retry(); });
+  connect(main->load->cancel, &QPushButton::clicked, this, [this] { Stop(false, false); });
   MExam* view = main->exam;
   view->nam = &nam;
   connect(view, &MExam::Report, this, [this](const QByteArray& body) { Upload(-2, body, false); });

@@ -213,6 +213,9 @@ public:
   // The download list pauses the file of a starting media (true, its identifier) and resumes
   // when the playback stops (false, empty).
   std::function<void(bool, const QByteArray&)> dlPause;
+  // The download list lets go of a media's file (its identifier) before the function given
+  // removes it: a transfer of it stops, and the list waits for the worker.
+  std::function<void(const QByteArray&, const std::function<void()>&)> dlRelease;
 
 protected:
   bool event(QEvent* e) override;

@@ -132,8 +132,17 @@ void Win::Remove(WMedia* m) {
   // Only a playing media is stopped: the one merely started last may have given way to a text
   // or an exam, which stays on screen.
   if (m == content) Stop(false, false);
-  for (bool low : {false, true})
-    QFile::remove(folder.absoluteFilePath(MediaItem::File(m->item.Name(low))));
+  // A download-list transfer of the file would go on writing through its open handle into a
+  // file no longer on disk, and report it complete.
+  const QStringList files{folder.absoluteFilePath(MediaItem::File(m->item.Name(false))),
+                          folder.absoluteFilePath(MediaItem::File(m->item.Name(true)))};
+  const auto remove = [files] {
+    for (const QString& f : files) QFile::remove(f);
+  };
+  if (dlRelease)
+    dlRelease(m->id, remove);
+  else
+    remove();
 }
 
 void Win::Started(WMedia* m, int width, int height) {

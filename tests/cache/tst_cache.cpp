@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -156,7 +157,7 @@ private slots:
     QCOMPARE(decoder->Read(reinterpret_cast<uint8_t*>(buf), sizeof buf), 1000);
     QCOMPARE(decoder->Read(reinterpret_cast<uint8_t*>(buf), sizeof buf), AVERROR_EOF);
     QCOMPARE(loading.size(), 2);
-    QCOMPARE(loading.at(0), (QList<QVariant>{1.0, QString()}));
+    QCOMPARE(loading.at(0), (QList<QVariant>{1.0, QString(), false}));
     QVERIFY(service->Log().isEmpty());
     QVERIFY(!decoder->downloader->running);
   }
@@ -309,6 +310,64 @@ private slots:
     reader.join();
     QCOMPARE(code.load(), 0);
     QCOMPARE(Queries().size(), decoder->downloader->attempts.load());
+  }
+
+  // No host answers at all: once every one has failed so, the reader's wait says offline (no
+  // name or proxy to reach) or that the service is out of reach (a reset), and carries the
+  // offline mark for Retry and Cancel; the retries go on, and the file completes by itself
+  // once the network is back.
+  void offline_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("status");
+    // No proxy: the hosts' names, under a reserved domain, resolve nowhere.
+    QTest::newRow("no name resolves") << 0 << "You are offline";
+    QTest::newRow("unknown proxy port") << 1 << "The course service cannot be reached";
+    QTest::newRow("connection reset") << 2 << "The course service cannot be reached";
+  }
+
+  void offline() {
+    QFETCH(int, way);
+    QFETCH(QString, status);
+    auto proxy = qScopeGuard([this] { QNetworkProxy::setApplicationProxy(service->Proxy()); });
+    if (way == 0) {
+      QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    } else if (way == 1) {
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost));
+      const quint16 port = closed.serverPort();
+      closed.close();
+      QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
+    } else {
+      svc::Fault reset;
+      reset.reset = true;
+      service->AddFault("dl*", "*", reset);
+    }
+    QSignalSpy loading(decoder.get(), &Decoder::Loading);
+    decoder->Open(Item(0b11));
+    std::atomic<int> code{-1};
+    QByteArray got;
+    std::thread reader([&] { code = Code([&] { got = ReadAll(*decoder); }); });
+    // A failed check returns at once: the reader is stopped and joined all the same.
+    auto joined = qScopeGuard([&] {
+      if (!reader.joinable()) return;
+      decoder->stop.Set();
+      reader.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(decoder->downloader->offline, 10000);
+    QCOMPARE(decoder->downloader->Status(), status);
+    QTRY_VERIFY(!loading.isEmpty() && loading.last().at(2).toBool());
+    QCOMPARE(loading.last().at(1).toString(), status);
+    const int asked = decoder->downloader->attempts;
+    decoder->downloader->Retry();
+    QTRY_VERIFY_WITH_TIMEOUT(decoder->downloader->attempts > asked, 1000);
+    proxy.dismiss();
+    QNetworkProxy::setApplicationProxy(service->Proxy());
+    service->ClearFaults();
+    reader.join();
+    QCOMPARE(code.load(), -1);
+    QCOMPARE(got, media);
+    QVERIFY(!decoder->downloader->offline);
+    QVERIFY(decoder->downloader->Status().isEmpty());
   }
 
   // A mask of 0 means host 0: its even and odd numbers take turns.

@@ -13,12 +13,14 @@
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
 #include "progress/Seen.h"
 #include "window/BButton.h"
 #include "window/LTime.h"
 #include "window/MError.h"
+#include "window/MLoad.h"
 #include "window/MImage.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
@@ -462,6 +464,29 @@ private slots:
     QVERIFY(win->decoder->stop);
     QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
     for (const QString& f : files(a)) QVERIFY(!QFile::exists(f));
+  }
+
+  // A media with nothing in the cache and no host to reach (no proxy: the hosts' names, under
+  // a reserved domain, resolve nowhere): the overlay says so with Retry and Cancel, and Cancel
+  // ends the playback as a stop does.
+  void offline() {
+    WMedia* m = Media("av.kivo");
+    QVERIFY(QFile::remove(win->folder.filePath(m->item.Name(false) + ".kivo")));
+    win->Start(m);
+    MLoad* load = win->main->load;
+    QTRY_VERIFY_WITH_TIMEOUT(!load->retry->isHidden(), 15000);
+    QVERIFY(!load->isHidden());
+    QCOMPARE(load->status->text(), QString("You are offline"));
+    QVERIFY(!load->cancel->isHidden());
+    const int asked = win->decoder->downloader->attempts;
+    load->retry->click();
+    QTRY_VERIFY(win->decoder->downloader->attempts > asked);
+    QCOMPARE(win->content, m);
+    load->cancel->click();
+    QVERIFY(!win->content);
+    QVERIFY(win->decoder->stop);
+    QVERIFY(load->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
   }
 
   void seeks() {

@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -221,10 +223,117 @@ private slots:
     page->Set(2, 6);
     QTRY_VERIFY(page->rows.isEmpty());
     QCOMPARE(Count("SELECT COUNT(*) FROM downloads"), 0);
+    // What was fetched stays said until the learner clears it; then the list is empty again.
+    QVERIFY(page->emptyNotice->isHidden());
+    QVERIFY(!page->fetchedNotice->isHidden());
+    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 12 KB."));
+    page->clearButton->click();
+    QVERIFY(page->fetchedNotice->isHidden());
     QVERIFY(!page->emptyNotice->isHidden());
     QVERIFY(page->leftNotice->isHidden());
     QCOMPARE(Read(kB), media[kB]);
     QCOMPARE(Read(kC), media[kC]);
+  }
+
+  // With the window off, the list says when files are fetched and offers Download Now, which
+  // fetches at once until the list is empty; a file added after that waits again.
+  void downloadNow() {
+    page->Set(-1, 0);
+    QVERIFY(page->nowButton->isHidden());
+    Add(kB);
+    Add(kC);
+    QVERIFY(!page->nowButton->isHidden());
+    QCOMPARE(page->opensNotice->text(), QString("Downloads Only Now."));
+    QVERIFY(!page->opensNotice->isHidden());
+    QVERIFY(!page->worker->busy);
+    page->nowButton->click();
+    QVERIFY(page->nowButton->isHidden());
+    QVERIFY(!page->pauseButton->isHidden());
+    QTRY_VERIFY(page->rows.isEmpty());
+    QCOMPARE(Read(kB), media[kB]);
+    QCOMPARE(Read(kC), media[kC]);
+    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 12 KB."));
+    QVERIFY(!page->now);
+    QVERIFY(page->pauseButton->isHidden());
+    Add(kA);
+    QVERIFY(!page->worker->busy);
+    QVERIFY(!page->nowButton->isHidden());
+    QCOMPARE(Requests(kA), 0);
+  }
+
+  // Pausing ends Download Now: the transfer stops and the file waits for the window.
+  void pauseEndsDownloadNow() {
+    svc::Fault slow;
+    slow.throttle = 20000;
+    stand->AddFault("dl*", Remote(kA), slow);
+    page->Set(-1, 0);
+    WDownload* a = Add(kA);
+    page->Now();
+    QTRY_VERIFY(a->have > 0);
+    page->pauseButton->click();
+    QVERIFY(!page->now);
+    QTRY_VERIFY(!page->worker->busy);
+    QVERIFY(!page->nowButton->isHidden());
+    QCOMPARE(page->rows.size(), 1);
+  }
+
+  // No host answers at all: the row says it waits for the network and why, its ring stops, and
+  // it stays in line; once the network is back it completes by itself.
+  void waitingForTheNetwork_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("why");
+    // No proxy: the hosts' names, under a reserved domain, resolve nowhere.
+    QTest::newRow("no name resolves") << 0 << "You are offline";
+    QTest::newRow("unknown proxy port") << 1 << "The course service cannot be reached";
+    QTest::newRow("connection reset") << 2 << "The course service cannot be reached";
+  }
+
+  void waitingForTheNetwork() {
+    QFETCH(int, way);
+    QFETCH(QString, why);
+    auto proxy = qScopeGuard([this] { QNetworkProxy::setApplicationProxy(stand->Proxy()); });
+    if (way == 0) {
+      QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    } else if (way == 1) {
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost));
+      const quint16 port = closed.serverPort();
+      closed.close();
+      QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
+    } else {
+      svc::Fault reset;
+      reset.reset = true;
+      stand->AddFault("dl*", "*", reset);
+    }
+    page->worker->steps = 5;
+    WDownload* b = Add(kB);
+    page->Set(2, 6);
+    QTRY_VERIFY(!b->detail->isHidden());
+    QCOMPARE(b->detail->text(), Format::Mark(true) + "Waiting for the network: " + why);
+    QVERIFY(b->ring->isHidden());
+    QCOMPARE(b->code, 0);
+    QCOMPARE(page->current, b);
+    QNetworkProxy::setApplicationProxy(stand->Proxy());
+    stand->ClearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(page->rows.isEmpty(), 10000);
+    QCOMPARE(Read(kB), media[kB]);
+  }
+
+  // A file removed while the list fetches it: the worker is stopped and waited for before the
+  // file goes, so nothing is written into a file no longer on disk and reported complete; the
+  // row stays listed and fetches the file again.
+  void fileRemovedDuringTransfer() {
+    svc::Fault slow;
+    slow.throttle = 20000;
+    stand->AddFault("dl*", Remote(kA), slow);
+    WDownload* a = Add(kA);
+    page->Set(2, 6);
+    QTRY_VERIFY(a->have > 0);
+    stand->ClearFaults();
+    page->Release(kA, [this] { QVERIFY(QFile::remove(File(kA))); });
+    QCOMPARE(page->rows, QList<WDownload*>({a}));
+    QTRY_VERIFY_WITH_TIMEOUT(page->rows.isEmpty(), 10000);
+    QCOMPARE(Read(kA), media[kA]);
   }
 
   // A network that answers with its own page: the row stays listed, in line, and shows why;

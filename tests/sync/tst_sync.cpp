@@ -399,6 +399,13 @@ private slots:
     Open(Cid('b'));
     QCOMPARE(win->side->course->title->text(), QString("Old B"));
     QCOMPARE(Row(Cid('b')).sync, before.sync);
+    // Opened from what was stored: the head says so, quietly; an answer takes the mark away.
+    QVERIFY(!win->side->course->offlineMark->isHidden());
+    QCOMPARE(win->side->course->offlineMark->text(), QString("Offline"));
+    Back();
+    service->ClearFaults();
+    Open(Cid('b'));
+    QVERIFY(win->side->course->offlineMark->isHidden());
   }
 
   void failureStatusShowsItsCode() {

@@ -236,6 +236,14 @@ private slots:
     QCOMPARE(error->message->text(),
              QString("این فایل 3000 مگابایت است و برای پخش بیش از اندازه بزرگ است: فایل‌ها "
                      "باید کوچک‌تر از ۲ گیگابایت باشند."));
+    // The loading overlay while no host can be reached.
+    MLoad load(&host);
+    QCOMPARE(load.retry->text(), QString("تلاش دوباره"));
+    QCOMPARE(load.cancel->text(), QString("انصراف"));
+    QCOMPARE(QCoreApplication::translate("Downloader", "You are offline"),
+             QString("شما آفلاین هستید"));
+    QCOMPARE(QCoreApplication::translate("Downloader", "The course service cannot be reached"),
+             QString("سرویس دوره در دسترس نیست"));
   }
 
   // 0 hides the panel and leaves the last display as it was, its help page too.

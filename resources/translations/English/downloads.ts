@@ -43,6 +43,26 @@
         <source>Course Unsynced.</source>
         <translation>The contents of this course could not be fetched from the service, so its files cannot be added yet. Check the connection and try again.</translation>
     </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Download Now</source>
+        <translation>Download Now</translation>
+    </message>
+    <message>
+        <source>Downloads Only Now.</source>
+        <translation>Added files are fetched in the night window set in Settings, or at once with Download Now</translation>
+    </message>
+    <message>
+        <source>Downloads Fetched One %1.</source>
+        <translation>1 file fetched, %1</translation>
+    </message>
+    <message>
+        <source>Downloads Fetched %1 %2.</source>
+        <translation>%1 files fetched, %2</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -73,6 +93,18 @@
     <message>
         <source>File Size %1.</source>
         <translation>This file is %1 MB, too large to play: files must be smaller than 2 GB.</translation>
+    </message>
+    <message>
+        <source>Waiting for the network: %1</source>
+        <translation>Waiting for the network: %1</translation>
+    </message>
+    <message>
+        <source>You are offline</source>
+        <translation>You are offline</translation>
+    </message>
+    <message>
+        <source>The course service cannot be reached</source>
+        <translation>The course service cannot be reached</translation>
     </message>
 </context>
 </TS>

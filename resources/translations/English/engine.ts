@@ -15,5 +15,13 @@
         <source>Download Refused %1.</source>
         <translation>The answer from %1 was not this file (perhaps the network&apos;s sign-in page); asking again later</translation>
     </message>
+    <message>
+        <source>You are offline</source>
+        <translation>You are offline</translation>
+    </message>
+    <message>
+        <source>The course service cannot be reached</source>
+        <translation>The course service cannot be reached</translation>
+    </message>
 </context>
 </TS>

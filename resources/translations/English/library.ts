@@ -137,4 +137,15 @@
         <translation>Add Segment to Download List</translation>
     </message>
 </context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Course Offline.</source>
+        <translation>The course service could not be reached: this is the course as last stored</translation>
+    </message>
+</context>
 </TS>

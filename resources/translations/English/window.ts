@@ -59,6 +59,14 @@
         <source>Network Help</source>
         <translation>Network Help</translation>
     </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>

@@ -43,6 +43,26 @@
         <source>Course Unsynced.</source>
         <translation>محتوای این دوره از سرویس دریافت نشد، بنابراین هنوز نمی‌توان فایل‌های آن را افزود. اتصال را بررسی کنید و دوباره تلاش کنید.</translation>
     </message>
+    <message>
+        <source>Clear</source>
+        <translation>پاک کردن</translation>
+    </message>
+    <message>
+        <source>Download Now</source>
+        <translation>دانلود همین حالا</translation>
+    </message>
+    <message>
+        <source>Downloads Only Now.</source>
+        <translation>فایل‌های افزوده‌شده در بازه‌ی شبانه‌ای که در تنظیمات تعیین می‌کنید دریافت می‌شوند، یا همین حالا با «دانلود همین حالا»</translation>
+    </message>
+    <message>
+        <source>Downloads Fetched One %1.</source>
+        <translation>۱ فایل دریافت شد، %1</translation>
+    </message>
+    <message>
+        <source>Downloads Fetched %1 %2.</source>
+        <translation>%1 فایل دریافت شد، %2</translation>
+    </message>
 </context>
 <context>
     <name>WDownload</name>
@@ -73,6 +93,18 @@
     <message>
         <source>File Size %1.</source>
         <translation>این فایل %1 مگابایت است و برای پخش بسیار بزرگ است: فایل‌ها باید کوچک‌تر از ۲ گیگابایت باشند.</translation>
+    </message>
+    <message>
+        <source>Waiting for the network: %1</source>
+        <translation>در انتظار شبکه: %1</translation>
+    </message>
+    <message>
+        <source>You are offline</source>
+        <translation>شما آفلاین هستید</translation>
+    </message>
+    <message>
+        <source>The course service cannot be reached</source>
+        <translation>سرویس دوره در دسترس نیست</translation>
     </message>
 </context>
 </TS>

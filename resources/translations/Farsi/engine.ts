@@ -15,5 +15,13 @@
         <source>Download Refused %1.</source>
         <translation>پاسخ %1 این فایل نبود (شاید صفحه‌ی ورود شبکه)؛ بعداً دوباره درخواست می‌شود</translation>
     </message>
+    <message>
+        <source>You are offline</source>
+        <translation>شما آفلاین هستید</translation>
+    </message>
+    <message>
+        <source>The course service cannot be reached</source>
+        <translation>سرویس دوره در دسترس نیست</translation>
+    </message>
 </context>
 </TS>

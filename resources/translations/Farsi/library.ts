@@ -148,4 +148,15 @@
         <translation>دوره ذخیره نشد: برنامه‌ی دیگری از کتابخانه استفاده می‌کند. وقتی کار آن برنامه تمام شد دوباره امتحان کنید.</translation>
     </message>
 </context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Offline</source>
+        <translation>آفلاین</translation>
+    </message>
+    <message>
+        <source>Course Offline.</source>
+        <translation>سرویس دوره در دسترس نبود: این دوره همان‌گونه نمایش داده می‌شود که آخرین بار ذخیره شد</translation>
+    </message>
+</context>
 </TS>

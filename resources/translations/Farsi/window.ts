@@ -59,6 +59,14 @@
         <source>Network Help</source>
         <translation>راهنمای شبکه</translation>
     </message>
+    <message>
+        <source>Retry</source>
+        <translation>تلاش دوباره</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
 </context>
 <context>
     <name>WLogo</name>
