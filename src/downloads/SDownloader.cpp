@@ -140,9 +140,7 @@ void SDownloader::ReadyRead(QNetworkReply* r) {
   if (!running || refused || r->error() != QNetworkReply::NoError) return;
   if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
   if (!judged) {
-    const RangeAnswer answer(asked, total);
-    RangeAnswer::Verdict v = answer.Head(r);
-    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), false);
+    const RangeAnswer::Verdict v = RangeAnswer(asked, total).Arriving(r);
     if (v == RangeAnswer::Wait) return;
     if (v != RangeAnswer::Take) {
       Refuse(r);

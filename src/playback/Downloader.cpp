@@ -115,6 +115,13 @@ void Downloader::Start(const QString& name, qint64 bytes, int mask) {
   // that were not the file: it plays nothing, so it is fetched again from the start.
   if (downloaded >= size) {
     if (downloaded == size && KivoCheck::Whole(file->fileName(), size)) return;
+    // Without a course's address there is nowhere to fetch it from again (a file played where
+    // it lies, as the media tool plays one through a link): it is left as it is, and the
+    // reader says what is wrong with it.
+    {
+      std::lock_guard<std::mutex> l(textLock);
+      if (base.isEmpty()) return;
+    }
     if (!Empty()) throw EX{13, int(file->error()), {}};
   }
   qint64 missing = size - downloaded;
@@ -193,9 +200,7 @@ void Downloader::ReadyRead(QNetworkReply* r) {
   // never reaches the cache.
   if (refused || r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
   if (!judged) {
-    const RangeAnswer answer(asked, size);
-    RangeAnswer::Verdict v = answer.Head(r);
-    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), false);
+    const RangeAnswer::Verdict v = RangeAnswer(asked, size).Arriving(r);
     if (v == RangeAnswer::Wait) return;
     if (v != RangeAnswer::Take) {
       Refuse(r);

@@ -32,7 +32,8 @@ public:
   void Base(const QString& path);
   // Decoder thread: starts fetching what the cache file lacks of `size` bytes; raises EX 14
   // when the volume lacks the room and 15 for a size the cache cannot address. A file of the
-  // full size that is no whole kivo file is emptied and fetched again.
+  // full size that is no whole kivo file is emptied and fetched again, when a base path says
+  // where from; without one it is left as it is.
   void Start(const QString& name, qint64 size, int mask);
   // Decoder thread: ends the download and waits until it has ended.
   void Halt();

@@ -52,3 +52,8 @@ RangeAnswer::Verdict RangeAnswer::Start(const QByteArray& first, bool ended) con
   if (first.size() < Lead) return ended ? Magic : Wait;
   return std::memcmp(first.constData(), Kivo::Magic, Lead) == 0 ? Take : Magic;
 }
+
+RangeAnswer::Verdict RangeAnswer::Arriving(QNetworkReply* reply) const {
+  const Verdict v = Head(reply);
+  return v == Take ? Start(reply->peek(Lead), false) : v;
+}

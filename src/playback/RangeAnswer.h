@@ -35,6 +35,8 @@ public:
   // The body's first bytes; ended when no more will come. Only an answer from offset 0 has a
   // start to judge.
   Verdict Start(const QByteArray& first, bool ended) const;
+  // Head, then Start on what the reply holds unread: the judgement of an answer still coming.
+  Verdict Arriving(QNetworkReply* reply) const;
 
 private:
   qint64 offset;

@@ -1,6 +1,7 @@
 #include "support/KivoMedia.h"
 #include "support/Need.h"
 #include "support/Refusals.h"
+#include "support/Unreachable.h"
 #include "support/TestEnv.h"
 
 #include "BuildConfig.h"
@@ -16,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -316,32 +316,13 @@ private slots:
   // name or proxy to reach) or that the service is out of reach (a reset), and carries the
   // offline mark for Retry and Cancel; the retries go on, and the file completes by itself
   // once the network is back.
-  void offline_data() {
-    QTest::addColumn<int>("way");
-    QTest::addColumn<QString>("status");
-    // No proxy: the hosts' names, under a reserved domain, resolve nowhere.
-    QTest::newRow("no name resolves") << 0 << "You are offline";
-    QTest::newRow("unknown proxy port") << 1 << "The course service cannot be reached";
-    QTest::newRow("connection reset") << 2 << "The course service cannot be reached";
-  }
+  void offline_data() { Unreachable::Rows("status"); }
 
   void offline() {
     QFETCH(int, way);
     QFETCH(QString, status);
     auto proxy = qScopeGuard([this] { QNetworkProxy::setApplicationProxy(service->Proxy()); });
-    if (way == 0) {
-      QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    } else if (way == 1) {
-      QTcpServer closed;
-      QVERIFY(closed.listen(QHostAddress::LocalHost));
-      const quint16 port = closed.serverPort();
-      closed.close();
-      QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
-    } else {
-      svc::Fault reset;
-      reset.reset = true;
-      service->AddFault("dl*", "*", reset);
-    }
+    Unreachable::Apply(way, *service);
     QSignalSpy loading(decoder.get(), &Decoder::Loading);
     decoder->Open(Item(0b11));
     std::atomic<int> code{-1};

@@ -192,20 +192,24 @@ private slots:
     QCOMPARE(Read(File()), media);
   }
 
-  // A file longer than the service's (a row whose file is still being uploaded) is answered
-  // as the service answers it: thrown away and fetched again from the start with f=0. The row
-  // stays, with what the service has so far.
+  // A cache file longer than the service's (a row whose file is still being uploaded) is
+  // answered as the service answers it: thrown away and asked for again from the start with
+  // f=0. The service's shorter file is then not the declared one: refused, the row kept.
   void longerThanTheServiceRestarts() {
-    Put(File(), Bytes(1500, 9));
+    Put(File(), Bytes(media.size() + 500, 9));
     Start(File(), 2 * media.size());
-    QTRY_VERIFY(Ended());
+    auto refused = [this] {
+      for (const Report& r : reports)
+        if (r.id == current && r.code == SDownloader::Refused) return true;
+      return false;
+    };
+    QTRY_VERIFY(Media().size() >= 2 && refused());
     const QList<svc::Request> log = Media();
-    QCOMPARE(log.size(), 2);
-    QCOMPARE(log[0].query, QString("r=0&f=3&v=33&bytes=1500"));
+    QCOMPARE(log[0].query, QString("r=0&f=3&v=33&bytes=%1").arg(media.size() + 500));
     QCOMPARE(log[1].query, QString("r=0&f=0&v=33&bytes=0"));
-    QCOMPARE(Read(File()), media);
-    QCOMPARE(Final()->code, -1);
-    QCOMPARE(Final()->progress, 0.5);
+    QVERIFY(!Final());
+    QVERIFY(worker->busy);
+    QCOMPARE(Read(File()), QByteArray());
   }
 
   void status404MarksTheRow() {

@@ -4,6 +4,7 @@
 #include "support/Desktop.h"
 #include "support/KivoMedia.h"
 #include "support/Stand.h"
+#include "support/Unreachable.h"
 #include "support/TestEnv.h"
 
 #include "app/Main.h"
@@ -23,7 +24,6 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QNetworkProxy>
 #include <QTest>
 #include <QUrlQuery>
@@ -279,32 +279,13 @@ private slots:
 
   // No host answers at all: the row says it waits for the network and why, its ring stops, and
   // it stays in line; once the network is back it completes by itself.
-  void waitingForTheNetwork_data() {
-    QTest::addColumn<int>("way");
-    QTest::addColumn<QString>("why");
-    // No proxy: the hosts' names, under a reserved domain, resolve nowhere.
-    QTest::newRow("no name resolves") << 0 << "You are offline";
-    QTest::newRow("unknown proxy port") << 1 << "The course service cannot be reached";
-    QTest::newRow("connection reset") << 2 << "The course service cannot be reached";
-  }
+  void waitingForTheNetwork_data() { Unreachable::Rows("why"); }
 
   void waitingForTheNetwork() {
     QFETCH(int, way);
     QFETCH(QString, why);
     auto proxy = qScopeGuard([this] { QNetworkProxy::setApplicationProxy(stand->Proxy()); });
-    if (way == 0) {
-      QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    } else if (way == 1) {
-      QTcpServer closed;
-      QVERIFY(closed.listen(QHostAddress::LocalHost));
-      const quint16 port = closed.serverPort();
-      closed.close();
-      QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
-    } else {
-      svc::Fault reset;
-      reset.reset = true;
-      stand->AddFault("dl*", "*", reset);
-    }
+    Unreachable::Apply(way, *stand.service);
     page->worker->steps = 5;
     WDownload* b = Add(kB);
     page->Set(2, 6);

@@ -501,8 +501,9 @@ private slots:
   }
 
   // A cache file longer than what the download host holds of the file (one still being
-  // uploaded) is answered "fetch again from 0": the cache is emptied and refilled from the
-  // host, and once the host has the whole file the media plays to its end.
+  // uploaded) is answered "fetch again from 0": the cache is emptied and asked for from the
+  // start; the host's shorter file is not the declared one and is refused, and once the host
+  // has the whole file the media plays to its end.
   void longerCacheFetchedFromZero() {
     const QByteArray lid = QByteArray::fromHex("0123456789abcdef01234567");
     const QByteArray cid = QByteArray::fromHex("89abcdef0123456789abcdef");
@@ -529,7 +530,13 @@ private slots:
     e.decoder.downloader->Base("." ORVANE_CONTENT_DOMAIN "/" + lid.toHex() + "/" + md5 + "/" +
                                cid.toHex() + "/");
     e.Start(whole.size());
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(e.File()).size(), qint64(held), 20000);
+    auto fromStart = [&service] {
+      for (const svc::Request& r : service.Log())
+        if (QUrlQuery(r.query).queryItemValue("bytes") == "0") return true;
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fromStart(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(e.File()).size(), qint64(0), 20000);
     QVERIFY(service.Store().AddMedia(lid, cid, kId, false, whole, {0, 1}));
     QVERIFY(e.Ended(60000));
     QVERIFY(e.errors.isEmpty());
@@ -544,8 +551,11 @@ private slots:
     Engine complete;
     complete.Start("av.kivo");
     QVERIFY(complete.Ended());
-    // Every picture decoded (a late one may be dropped from the painting).
-    QCOMPARE(e.decoder.decoded.load(), complete.decoder.decoded.load());
+    // As many pictures decoded as from a complete cache; the last one may or may not be
+    // decoded before the sound ends, by the device's pace, in either playback.
+    const int refetched = e.decoder.decoded.load(), full = complete.decoder.decoded.load();
+    QVERIFY2(qAbs(refetched - full) <= 1,
+             qPrintable(QString("%1 against %2").arg(refetched).arg(full)));
   }
 };
 

@@ -439,6 +439,10 @@ void TestKivoPack::badFile() {
   Run r = Tool(args << f.fileName(), input);
   QCOMPARE(r.code, 1);
   QVERIFY2(r.err.startsWith("kivo") && r.err.count('\n') == 1 && r.err.endsWith('\n'), r.err);
+  // The tool reads what it is given and never mends it: a file it cannot play is left as it was.
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.size(), size > 0 ? size : qint64(bytes.size()));
+  QCOMPARE(f.read(bytes.size()), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestKivoPack)
