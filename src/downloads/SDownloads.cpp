@@ -25,6 +25,12 @@
 
 namespace {
 
+// A size inside a sentence, kept left to right: in a right-to-left sentence "85.8 MB" would
+// otherwise read "MB 85.8".
+QString Figure(qint64 bytes) {
+  return QChar(0x2066) + Rate::Size(bytes) + QChar(0x2069);
+}
+
 QLabel* Notice(const QString& text) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::RichText);
@@ -257,10 +263,10 @@ void SDownloads::Facts() {
   // Without a window, pausing means something only while Download Now is in force.
   pauseButton->setVisible(from != -1 || now);
   nowButton->setVisible(!Open() && !rows.isEmpty());
-  fetchedNotice->setText(fetched == 1 ? tr("Downloads Fetched One %1.").arg(Rate::Size(fetchedBytes))
+  fetchedNotice->setText(fetched == 1 ? tr("Downloads Fetched One %1.").arg(Figure(fetchedBytes))
                                       : tr("Downloads Fetched %1 %2.")
                                             .arg(fetched)
-                                            .arg(Rate::Size(fetchedBytes)));
+                                            .arg(Figure(fetchedBytes)));
   fetchedNotice->setVisible(fetched > 0);
   clearButton->setVisible(fetched > 0);
   emptyNotice->setVisible(rows.isEmpty() && fetched == 0);
@@ -427,5 +433,5 @@ void SDownloads::Left() {
   for (WDownload* row : rows)
     if (row->code <= 0) left += qMax<qint64>(0, row->size - row->have);
   leftNotice->setVisible(left > 0);
-  leftNotice->setText(tr("Downloads Left %1.").arg(Rate::Size(left)));
+  leftNotice->setText(tr("Downloads Left %1.").arg(Figure(left)));
 }

@@ -219,14 +219,14 @@ private slots:
     Add(kB);
     Add(kC);
     QVERIFY(page->emptyNotice->isHidden());
-    QCOMPARE(page->leftNotice->text(), QString("Downloads Left 12 KB."));
+    QCOMPARE(page->leftNotice->text(), QString("Downloads Left \u2066" "12 KB\u2069."));
     page->Set(2, 6);
     QTRY_VERIFY(page->rows.isEmpty());
     QCOMPARE(Count("SELECT COUNT(*) FROM downloads"), 0);
     // What was fetched stays said until the learner clears it; then the list is empty again.
     QVERIFY(page->emptyNotice->isHidden());
     QVERIFY(!page->fetchedNotice->isHidden());
-    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 12 KB."));
+    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 \u2066" "12 KB\u2069."));
     page->clearButton->click();
     QVERIFY(page->fetchedNotice->isHidden());
     QVERIFY(!page->emptyNotice->isHidden());
@@ -252,7 +252,7 @@ private slots:
     QTRY_VERIFY(page->rows.isEmpty());
     QCOMPARE(Read(kB), media[kB]);
     QCOMPARE(Read(kC), media[kC]);
-    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 12 KB."));
+    QCOMPARE(page->fetchedNotice->text(), QString("Downloads Fetched 2 \u2066" "12 KB\u2069."));
     QVERIFY(!page->now);
     QVERIFY(page->pauseButton->isHidden());
     Add(kA);
