@@ -140,7 +140,7 @@ void SDownloader::ReadyRead(QNetworkReply* r) {
   if (!running || refused || r->error() != QNetworkReply::NoError) return;
   if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299) return;
   if (!judged) {
-    const RangeAnswer::Verdict v = RangeAnswer(asked, total).Arriving(r);
+    const RangeAnswer::Verdict v = RangeAnswer(asked, total).Judge(r, false);
     if (v == RangeAnswer::Wait) return;
     if (v != RangeAnswer::Take) {
       Refuse(r);
@@ -199,10 +199,7 @@ void SDownloader::Finished(QNetworkReply* r, int format, int host, int attempt) 
   // An answer that ended before its headers and start could be judged (an empty body, or fewer
   // bytes than a kivo file's start) is judged now.
   if (!failed && !judged && !refused) {
-    const RangeAnswer answer(asked, total);
-    RangeAnswer::Verdict v = answer.Head(r);
-    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), true);
-    refused = v != RangeAnswer::Take;
+    refused = RangeAnswer(asked, total).Judge(r, true) != RangeAnswer::Take;
   }
   // A file that reached its size but does not read as kivo was pieced from answers that were
   // not the file: emptied, and fetched again after the wait of a refused answer.

@@ -108,7 +108,7 @@ bool Exam::RightToLeft(const QString& html) {
 }
 
 QString Exam::Mark(const QString& html) {
-  return QString(QChar(RightToLeft(html) ? 0x200F : 0x200E));
+  return Format::Mark(!RightToLeft(html));
 }
 
 QString Exam::Clock(qint64 seconds) {

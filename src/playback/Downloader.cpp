@@ -200,7 +200,7 @@ void Downloader::ReadyRead(QNetworkReply* r) {
   // never reaches the cache.
   if (refused || r->error() != QNetworkReply::NoError || !Success(HttpStatus(r))) return;
   if (!judged) {
-    const RangeAnswer::Verdict v = RangeAnswer(asked, size).Arriving(r);
+    const RangeAnswer::Verdict v = RangeAnswer(asked, size).Judge(r, false);
     if (v == RangeAnswer::Wait) return;
     if (v != RangeAnswer::Take) {
       Refuse(r);
@@ -259,10 +259,7 @@ void Downloader::Finished(QNetworkReply* r, int index, int count, const QString&
   // An answer that ended before its headers and start could be judged (an empty body, or fewer
   // bytes than a kivo file's start) is judged now.
   if (ok && !judged && !refused) {
-    const RangeAnswer answer(asked, size);
-    RangeAnswer::Verdict v = answer.Head(r);
-    if (v == RangeAnswer::Take) v = answer.Start(r->peek(RangeAnswer::Lead), true);
-    refused = v != RangeAnswer::Take;
+    refused = RangeAnswer(asked, size).Judge(r, true) != RangeAnswer::Take;
   }
   if (stopping) {
     running = false;

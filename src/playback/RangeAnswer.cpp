@@ -53,7 +53,7 @@ RangeAnswer::Verdict RangeAnswer::Start(const QByteArray& first, bool ended) con
   return std::memcmp(first.constData(), Kivo::Magic, Lead) == 0 ? Take : Magic;
 }
 
-RangeAnswer::Verdict RangeAnswer::Arriving(QNetworkReply* reply) const {
+RangeAnswer::Verdict RangeAnswer::Judge(QNetworkReply* reply, bool ended) const {
   const Verdict v = Head(reply);
-  return v == Take ? Start(reply->peek(Lead), false) : v;
+  return v == Take ? Start(reply->peek(Lead), ended) : v;
 }

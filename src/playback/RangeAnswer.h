@@ -35,8 +35,8 @@ public:
   // The body's first bytes; ended when no more will come. Only an answer from offset 0 has a
   // start to judge.
   Verdict Start(const QByteArray& first, bool ended) const;
-  // Head, then Start on what the reply holds unread: the judgement of an answer still coming.
-  Verdict Arriving(QNetworkReply* reply) const;
+  // Head, then Start on what the reply holds unread; ended when the answer has finished.
+  Verdict Judge(QNetworkReply* reply, bool ended) const;
 
 private:
   qint64 offset;

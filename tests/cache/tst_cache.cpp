@@ -235,11 +235,7 @@ private slots:
   // are asked for again after pauses that double from 0.2 s (about four requests in 3 s, where
   // the pauses of other failures would allow some fifteen), and the reader's wait says why.
   // Once the server is right, the file completes.
-  void refused_data() {
-    QTest::addColumn<svc::Fault>("fault");
-    QTest::addColumn<int>("present");
-    RefusedAnswers(media.size());
-  }
+  void refused_data() { RefusedAnswers(media.size()); }
 
   void refused() {
     QFETCH(svc::Fault, fault);

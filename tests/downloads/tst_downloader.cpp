@@ -306,11 +306,7 @@ private slots:
   // row is neither done nor failed, and it is asked again after waits that double (with 100 ms
   // steps: 0.1, 0.2, 0.4, 0.8, 1.6 s, so about five requests in 3 s where a fixed wait of
   // one step would make some twenty). Once the server is right, the file completes.
-  void refused_data() {
-    QTest::addColumn<svc::Fault>("fault");
-    QTest::addColumn<int>("present");
-    RefusedAnswers(media.size());
-  }
+  void refused_data() { RefusedAnswers(media.size()); }
 
   void refused() {
     QFETCH(svc::Fault, fault);

@@ -6,10 +6,12 @@
 
 Q_DECLARE_METATYPE(svc::Fault)
 
-// Answers that a downloader must not write, as the stand-in plays them, for a test's _data
-// table with the columns "fault" (svc::Fault) and "present" (the bytes the file holds before).
+// Answers that a downloader must not write, as the stand-in plays them: a test's _data table
+// with the columns "fault" (svc::Fault) and "present" (the bytes the file holds before).
 // `size` is the media's size. Each row fails the transfer the same way every time it is asked.
 inline void RefusedAnswers(qint64 size) {
+  QTest::addColumn<svc::Fault>("fault");
+  QTest::addColumn<int>("present");
   const qint64 part = size / 3;
   // A captive portal: every request answered "200 OK" with the same page of about 1 KB.
   svc::Fault portal;
