@@ -23,6 +23,9 @@ constexpr int kDesc = 100000;        // characters of a description, a question 
 constexpr int kText = 4 << 20;       // characters of a text body
 constexpr int kDepth = 12;           // levels of arrays and objects within one item
 constexpr int kAnswer = 32 << 20;    // bytes of a whole synchronisation answer
+// The largest course image taken (16 MiB): pictures of a page's width are far smaller, and a
+// body is neither held nor written beyond it.
+constexpr qint64 kImage = 16 << 20;
 
 // Empty when the summary and the item list keep within the bounds; otherwise why not, in the
 // user's language.

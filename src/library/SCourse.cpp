@@ -48,7 +48,7 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
       if (e.segment < 0) Row(i);
       continue;
     }
-    auto* s = new WSegment(e.item);
+    auto* s = new WSegment(e.item, this);
     s->fill = [this, i] { Fill(i); };
     contentLayout->addWidget(s);
     made[i] = s;
@@ -119,12 +119,16 @@ void SCourse::Row(int i) {
   // The exam it waits for comes first in course order; its segment may not be open yet.
   auto* preq = e.preq >= 0 ? static_cast<WExam*>(Make(e.preq)) : nullptr;
   WContent* c;
-  if (type == "vid" || type == "aud")
-    c = new WMedia(e.number, e.item, segment, preq, this, folder);
-  else if (type == "txt" || type == "dls")
+  if (type == "vid" || type == "aud") {
+    auto* m = new WMedia(e.number, e.item, segment, preq, this, folder);
+    connect(m, &WMedia::Remove, this, [this, m] { emit Remove(m); });
+    c = m;
+  } else if (type == "txt" || type == "dls") {
     c = new WText(e.number, e.item, segment, preq, folder);
-  else
+  } else {
     c = new WExam(e.number, e.item, segment, preq, progress);
+  }
+  connect(c, &WContent::Chosen, this, [this, c] { emit Chosen(c); });
   (segment ? segment->layout : contentLayout)->addWidget(c);
   made[i] = c;
 }

@@ -11,6 +11,7 @@
 class QLabel;
 class SDownloads;
 class Seen;
+class WContent;
 class WMedia;
 
 // The course view: the open course's segments and contents. A long course makes the rows of a
@@ -49,10 +50,19 @@ public:
   QLabel* offlineMark;
   // Where rows read their watched figures and learn of new ones; none: no figures.
   Seen* seen = nullptr;
+  // The shown course's enrolment and course ids, for what its rows add to the download list:
+  // set by whoever opens the course, before Course (at the latest while Rebuilding is
+  // emitted).
+  QByteArray lid;
+  QByteArray cid;
 
 signals:
   // Before the rows are replaced: nothing may point into them afterwards.
   void Rebuilding();
+  // A row asks for its content to be shown or played (WContent::Chosen).
+  void Chosen(WContent* content);
+  // A media row asks for its cache files to be deleted (WMedia::Remove).
+  void Remove(WMedia* media);
 
 private:
   // The row of entry i, made with its segment's rows when it was not made yet.

@@ -3,7 +3,6 @@
 #include "library/WCourse.h"
 #include "window/BButton.h"
 #include "window/WRowList.h"
-#include "window/Win.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -11,8 +10,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSqlError>
-#include <QSqlQuery>
 
 SCourses::SCourses() {
   title->setText(tr("Courses List"));
@@ -25,7 +22,7 @@ SCourses::SCourses() {
   rowLayout->addWidget(setting);
 }
 
-void SCourses::Fill(Win* win) {
+void SCourses::Fill() {
   // The old rows go once control is back in the event loop: Fill may run from one of them.
   if (QWidget* old = scroll->takeWidget()) old->deleteLater();
   list = nullptr;
@@ -35,34 +32,38 @@ void SCourses::Fill(Win* win) {
   content = new QWidget;
   scroll->setWidget(content);
 
-  QSqlQuery q;
-  q.exec(
-      "SELECT c.lid, c.cid, l.key, c.path, c.info FROM courses AS c "
-      "JOIN licenses AS l ON c.lid = l.lid ORDER BY c.last DESC");
-  const QSqlError err = q.lastError();
-  if (win ? win->DbError(err) : err.isValid()) return;
+  QSqlError err;
+  std::vector<Courses::Listed> rows = Courses::List(&err);
+  if (err.isValid()) {
+    emit DbError(err);
+    return;
+  }
 
   // Owned with the rows' factory: the list being replaced may still make a row.
   auto all = std::make_shared<std::vector<Listed>>();
-  while (q.next()) {
-    Listed c{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toByteArray(),
-             q.value(3).toString(),    q.value(4).toByteArray(), {}, {}};
+  all->reserve(rows.size());
+  for (Courses::Listed& r : rows) {
     // A summary that is not JSON reads as an empty one.
-    const QJsonObject summary = QJsonDocument::fromJson(c.info).object();
-    c.name = summary.value("name").toString().toLower();
-    c.desc = summary.value("desc").toString().toLower();
-    all->push_back(std::move(c));
+    const QJsonObject summary = QJsonDocument::fromJson(r.info).object();
+    all->push_back({std::move(r), summary.value("name").toString().toLower(),
+                    summary.value("desc").toString().toLower()});
   }
   listed = all;
   count = int(all->size());
   if (!count) return;
   list = new WRowList(
       count,
-      [win, all](int i) {
-        const Listed& c = (*all)[i];
-        auto* row = new WCourse(win, c.lid, c.cid, c.key, c.path, c.info);
+      [this, all](int i) {
+        const Courses::Listed& c = (*all)[i].row;
+        auto* row = new WCourse(seen, c.lid, c.cid, c.key, c.path, c.info);
         QObject::connect(row, &WCourse::Moved, row,
-                         [all, i](const QString& path) { (*all)[i].path = path; });
+                         [all, i](const QString& path) { (*all)[i].row.path = path; });
+        const QByteArray lid = c.lid, cid = c.cid;
+        connect(row, &WCourse::Chosen, this,
+                [this, lid, cid](bool keyed) { emit Chosen(lid, cid, keyed); });
+        connect(row, &WCourse::Download, this, [this, lid, cid] { emit Download(lid, cid); });
+        connect(row, &WCourse::DbError, this, &SCourses::DbError);
+        connect(row, &WCourse::Deleted, this, &SCourses::Deleted);
         return row;
       },
       15, 15);

@@ -8,7 +8,6 @@
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
 #include "window/Icon.h"
-#include "window/Win.h"
 #include "window/Rows.h"
 #include "window/Tip.h"
 
@@ -109,12 +108,10 @@ bool WContent::Search(const QString& text) {
 
 void WContent::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return WSearch::mouseReleaseEvent(e);
-  if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+  emit Chosen();
 }
 
 void WContent::keyPressEvent(QKeyEvent* e) {
-  const auto open = [this] {
-    if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
-  };
+  const auto open = [this] { emit Chosen(); };
   if (!Rows::Key(this, e, open, menu)) WSearch::keyPressEvent(e);
 }

@@ -13,7 +13,7 @@ class WExam;
 class WSegment;
 
 // A row of the course view: a numbered content with its time and type icon, and its
-// description while it is the current content. Clicking it starts it.
+// description while it is the current content. Clicking it asks for it to be started.
 class WContent : public WSearch {
   Q_OBJECT
 
@@ -48,6 +48,10 @@ public:
   std::function<void(const QPoint&)> menu;
   // The first line: name, a stretch, time and type icon.
   QHBoxLayout* top;
+
+signals:
+  // A click or Return asks for the content to be shown or played; the course view forwards it.
+  void Chosen();
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;

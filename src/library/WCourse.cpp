@@ -3,18 +3,15 @@
 #include "app/Configs.h"
 #include "app/Main.h"
 #include "app/Paths.h"
-#include "app/Transaction.h"
 #include "app/WDialog.h"
 #include "library/CourseFolder.h"
+#include "library/Courses.h"
 #include "library/Elide.h"
 #include "library/Format.h"
 #include "library/MenuPoint.h"
-#include "library/SCourse.h"
 #include "library/WAction.h"
-#include "library/WSide.h"
 #include "progress/Seen.h"
 #include "progress/WShare.h"
-#include "window/Win.h"
 #include "window/Rows.h"
 #include "window/Tip.h"
 
@@ -32,7 +29,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -42,10 +38,9 @@
 #include <cmath>
 
 
-WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
+WCourse::WCourse(Seen* seen, const QByteArray& lid, const QByteArray& cid, const QByteArray& key,
                  const QString& path, const QByteArray& info)
-    : win(win),
-      path(path),
+    : path(path),
       lid(lid),
       cid(cid),
       digest(QCryptographicHash::hash(key, QCryptographicHash::Md5)) {
@@ -89,8 +84,8 @@ WCourse::WCourse(Win* win, const QByteArray& lid, const QByteArray& cid, const Q
   line->addWidget(watched);
   layout->addLayout(line);
   Figure();
-  if (!win || !win->seen) return;
-  connect(win->seen, &Seen::Changed, this,
+  if (!seen) return;
+  connect(seen, &Seen::Changed, this,
           [this](const QByteArray& l, const QByteArray& c, const QByteArray&) {
             if (l == this->lid && c == this->cid) Figure();
           });
@@ -111,10 +106,7 @@ bool WCourse::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::LeftButton) {
-      if (win) {
-        win->side->course->keyed = false;
-        win->Course(lid, cid, false);
-      }
+      emit Chosen(false);
       return true;
     }
     if (m->button() == Qt::RightButton) {
@@ -123,11 +115,7 @@ bool WCourse::event(QEvent* e) {
       return true;
     }
   } else if (e->type() == QEvent::KeyPress) {
-    const auto open = [this] {
-      if (!win) return;
-      win->side->course->keyed = true;
-      win->Course(lid, cid, false);
-    };
+    const auto open = [this] { emit Chosen(true); };
     if (Rows::Key(this, static_cast<QKeyEvent*>(e), open, [this](const QPoint& p) { Menu(p); }))
       return true;
   } else if (e->type() == QEvent::Gesture) {
@@ -160,22 +148,12 @@ void WCourse::Menu(const QPoint& pos) {
   };
   add(tr("Support Page"), [this] { QDesktopServices::openUrl(QUrl(Support())); });
   add(tr("Download Page"), [this] { QDesktopServices::openUrl(QUrl(Downloads())); });
-  add(tr("Add Course to Download List"), [this] { AddDownloads(); });
+  add(tr("Add Course to Download List"), [this] { emit Download(); });
   add(tr("Show Storage Location"), [this] { Show(); });
   add(tr("Change Storage Location"), [this] { Move(); });
   add(tr("Delete Files"), [this] { DeleteFiles(); });
   add(tr("Delete Course"), [this] { DeleteCourse(); });
   menu.exec(pos);
-}
-
-void WCourse::AddDownloads() {
-  if (!win || !win->side || !win->side->downloads) return;
-  SDownloads* list = win->side->downloads;
-  if (list->AddCourse(lid, cid)) return;
-  // Its files are known only once the course is synchronised, which opening it does.
-  list->waitLid = lid;
-  list->waitCid = cid;
-  win->Course(lid, cid, false);
 }
 
 void WCourse::Show() {
@@ -190,26 +168,9 @@ void WCourse::Move() {
   const QString dir = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), path,
                                                         QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return;
-  QSqlQuery q;
-  q.prepare("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?");
-  q.addBindValue(dir);
-  q.addBindValue(lid);
-  q.addBindValue(cid);
-  if (!q.exec()) return;
+  if (!Courses::Move(lid, cid, dir)) return;
   path = dir;
   emit Moved(path);
-}
-
-QStringList WCourse::Images() const {
-  QSqlQuery q;
-  q.prepare("SELECT info, data FROM courses WHERE lid = ? AND cid = ?");
-  q.addBindValue(lid);
-  q.addBindValue(cid);
-  if (!q.exec() || !q.next()) return {};
-  QStringList names =
-      CourseFolder::Images(QJsonDocument::fromJson(q.value(1).toByteArray()).array());
-  names << QJsonDocument::fromJson(q.value(0).toByteArray()).object().value("img").toString();
-  return names;
 }
 
 void WCourse::DeleteFiles() {
@@ -218,33 +179,19 @@ void WCourse::DeleteFiles() {
       ->Button(tr("Cancel"), nullptr)
       // Never more than the course's own files: see CourseFolder. The description is read at
       // the click, as the last synchronisation left it.
-      ->Button(tr("Delete Files"), [this, p] { CourseFolder::Remove(p, Paths::Data(), Images()); })
+      ->Button(tr("Delete Files"),
+               [this, p] { CourseFolder::Remove(p, Paths::Data(), Courses::Images(lid, cid)); })
       ->Message(tr("Delete %1 Files?").arg(name.toHtmlEscaped()), true);
 }
 
 void WCourse::DeleteCourse() {
-  const QByteArray l = lid, c = cid;
-  Win* w = win;
   (new WDialog(this))
       ->Button(tr("Cancel"), nullptr)
       ->Button(tr("Delete Course"),
-               [this, l, c, w] {
-                 // The ranges go with the course, or neither does.
-                 Transaction t;
-                 QSqlError err = t.Began() ? Seen::Forget(l, c) : t.Error();
-                 if (!err.isValid()) {
-                   QSqlQuery q;
-                   q.prepare("DELETE FROM courses WHERE lid=? AND cid=?");
-                   q.addBindValue(l);
-                   q.addBindValue(c);
-                   if (!q.exec()) err = q.lastError();
-                 }
-                 if (err.isValid())
-                   t.Fail(err);
-                 else if (!t.Commit())
-                   err = t.Error();
-                 if (err.isValid() && w) w->DbError(err);
-                 if (w && w->side) QTimer::singleShot(1, this, [w] { w->side->Home(); });
+               [this] {
+                 const QSqlError err = Courses::Delete(lid, cid);
+                 if (err.isValid()) emit DbError(err);
+                 QTimer::singleShot(1, this, [this] { emit Deleted(); });
                })
       ->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);
 }

@@ -9,7 +9,6 @@
 #include "progress/Seen.h"
 #include "progress/WShare.h"
 #include "window/Icon.h"
-#include "window/Win.h"
 
 #include <QFileInfo>
 #include <QGestureEvent>
@@ -82,7 +81,7 @@ bool WMedia::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::LeftButton) {
-      if (auto* w = qobject_cast<Win*>(window())) w->Start(this);
+      emit Chosen();
     } else if (m->button() == Qt::RightButton) {
       Menu(MenuPoint(m->screenPos()));
     }
@@ -117,18 +116,14 @@ void WMedia::Menu(const QPoint& pos) {
 }
 
 void WMedia::Add(bool low) {
-  auto* w = qobject_cast<Win*>(window());
-  if (!w || !course || !course->downloads) return;
-  if (course->downloads->Add(w->lid, w->cid, item.id, low, item.size[low], name))
+  if (!course || !course->downloads) return;
+  if (course->downloads->Add(course->lid, course->cid, item.id, low, item.size[low], name))
     course->downloads->Next();
 }
 
 void WMedia::Delete() {
   (new WDialog(this))
       ->Button(tr("Cancel"), nullptr)
-      ->Button(tr("Delete File"),
-               [this] {
-                 if (auto* w = qobject_cast<Win*>(window())) w->Remove(this);
-               })
+      ->Button(tr("Delete File"), [this] { emit Remove(); })
       ->Message(tr("Delete %1 File?").arg(name.toHtmlEscaped()), true);
 }

@@ -16,6 +16,8 @@ class WMedia : public WContent {
   Q_OBJECT
 
 public:
+  // course is the view that holds the row: its download list, its course's ids and its watched
+  // figures (none: no menu entry acts, no figures).
   WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
          const QDir& folder);
 
@@ -38,6 +40,10 @@ public:
   Chapters chapters;
   WShare* share;
   QLabel* done;
+
+signals:
+  // The user confirmed deleting the media's cache files; the course view forwards it.
+  void Remove();
 
 protected:
   bool event(QEvent* e) override;

@@ -2,17 +2,17 @@
 
 #include "app/Configs.h"
 #include "downloads/Batch.h"
+#include "downloads/SDownloads.h"
 #include "library/Elide.h"
 #include "library/MenuPoint.h"
+#include "library/SCourse.h"
 #include "library/WAction.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
-#include "library/WSide.h"
 #include "progress/Seen.h"
 #include "window/Icon.h"
 #include "window/Rows.h"
 #include "window/Tip.h"
-#include "window/Win.h"
 
 #include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
@@ -108,9 +108,9 @@ bool WSegHead::event(QEvent* e) {
 }
 
 void WSegHead::Menu(const QPoint& pos) {
-  // Its one entry needs the window's download list.
-  auto* w = qobject_cast<Win*>(window());
-  if (!w || !w->side || !w->side->downloads) return;
+  // Its one entry needs the course view's download list.
+  const SCourse* course = segment->course;
+  if (!course || !course->downloads) return;
   // A child of the head, so it opens the way the panel reads.
   QMenu menu(this);
   auto* a = new WAction(tr("Add Segment to Download List"), &menu);
@@ -120,8 +120,8 @@ void WSegHead::Menu(const QPoint& pos) {
 }
 
 void WSegHead::AddDownloads() {
-  auto* w = qobject_cast<Win*>(window());
-  if (!w || !w->side || !w->side->downloads) return;
+  const SCourse* course = segment->course;
+  if (!course || !course->downloads) return;
   QVector<Batch::File> files;
   segment->Fill();
   for (int i = 0; i < segment->layout->count(); ++i) {
@@ -129,5 +129,5 @@ void WSegHead::AddDownloads() {
     Batch::File f;
     if (m && Batch::Wanted(m->item, m->name, CONFS->vlow, m->folder, &f)) files << f;
   }
-  w->side->downloads->Add(w->lid, w->cid, files);
+  course->downloads->Add(course->lid, course->cid, files);
 }

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-WSegment::WSegment(const QJsonObject& item)
-    : name(item.value("name").toString()), desc(item.value("desc").toString()) {
+WSegment::WSegment(const QJsonObject& item, SCourse* course)
+    : name(item.value("name").toString()), desc(item.value("desc").toString()), course(course) {
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->setSpacing(0);

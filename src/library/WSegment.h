@@ -10,6 +10,7 @@
 #include <functional>
 
 class QVBoxLayout;
+class SCourse;
 class WSegHead;
 
 // A segment of the course view: a head that expands and collapses a body of contents.
@@ -17,7 +18,9 @@ class WSegment : public WSearch {
   Q_OBJECT
 
 public:
-  explicit WSegment(const QJsonObject& item);
+  // course is the view that holds it, whose download list its head's menu adds to; none: no
+  // menu.
+  explicit WSegment(const QJsonObject& item, SCourse* course = nullptr);
 
   bool Search(const QString& text) override;
   // Makes the segment's rows if they are not made yet.
@@ -28,6 +31,7 @@ public:
   bool expanded = false;
   // A content of the segment is being played: the segment stays open.
   bool held = false;
+  SCourse* course;
   WSegHead* head;
   QWidget* body;
   QVBoxLayout* layout;

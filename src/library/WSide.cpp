@@ -6,34 +6,30 @@
 #include "library/SCourses.h"
 #include "settings/SSettings.h"
 #include "window/BButton.h"
-#include "window/WLogo.h"
-#include "window/WMain.h"
-#include "window/Win.h"
+#include "window/Shell.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
-WSide::WSide() {
+WSide::WSide(Seen* seen) {
   layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   courses = new SCourses;
+  courses->seen = seen;
   layout->addWidget(courses);
+  connect(courses, &SCourses::Chosen, this, &WSide::Open);
+  connect(courses, &SCourses::Download, this, &WSide::AddCourse);
+  connect(courses, &SCourses::Deleted, this, &WSide::Home);
 }
 
-Win* WSide::Window() {
-  if (!win) win = qobject_cast<Win*>(window());
-  return win;
-}
-
-void WSide::Init() {
-  Window();
+void WSide::Init(QNetworkAccessManager* nam, Shell* shell) {
+  this->shell = shell;
   connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
   connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
   connect(courses->add, &QPushButton::clicked, this, &WSide::Adding);
 
-  add = new SAdd(win ? &win->nam : nullptr);
+  add = new SAdd(nam);
   layout->addWidget(add);
   connect(add->back, &QPushButton::clicked, this, &WSide::Home);
   connect(add->download, &QPushButton::clicked, this, &WSide::Download);
@@ -50,16 +46,13 @@ void WSide::Init() {
   connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
   // It gives the download list its night window.
-  settings = new SSettings(downloads);
+  settings = new SSettings(downloads, shell);
   layout->addWidget(settings);
   connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
   course = new SCourse(downloads);
   layout->addWidget(course);
   connect(course->back, &QPushButton::clicked, this, &WSide::Close);
-  connect(course, &SCourse::Rebuilding, this, [this] {
-    if (Win* w = Window()) downloads->Synced(w->lid, w->cid);
-  });
 }
 
 void WSide::Home() {
@@ -68,7 +61,7 @@ void WSide::Home() {
     if (page) page->hide();
   courses->hide();
   courses->CloseSearch();
-  courses->Fill(Window());
+  courses->Fill();
   // A link's code that came while a course was open is waiting on the add page.
   if (add && (!courses->count || add->Waiting())) {
     courses->hide();
@@ -78,30 +71,21 @@ void WSide::Home() {
 }
 
 void WSide::Adding() {
-  if (Win* w = Window()) {
-    w->main->HideAll();
-    w->main->logo->show();
-  }
+  emit Logo();
   courses->hide();
   add->Welcome(false);
   add->show();
 }
 
 void WSide::Download() {
-  if (Win* w = Window()) {
-    w->main->HideAll();
-    w->main->logo->show();
-  }
+  emit Logo();
   courses->hide();
   if (add) add->hide();
   downloads->show();
 }
 
 void WSide::Setting() {
-  if (Win* w = Window()) {
-    w->main->HideAll();
-    w->main->logo->show();
-  }
+  emit Logo();
   courses->hide();
   downloads->hide();
   if (add) add->hide();
@@ -109,15 +93,14 @@ void WSide::Setting() {
 }
 
 void WSide::Close() {
-  Win* w = Window();
-  if (!w || !w->course || w->ExamActive()) return;
-  w->Stop(true, false);
-  w->course = false;
-  QCoreApplication::processEvents();
-  w->main->HideAll();
-  w->main->logo->show();
-  show();
-  w->main->sideOn = true;
-  w->main->SideIcons();
+  if (!shell || !shell->CloseCourse()) return;
   Home();
+}
+
+void WSide::AddCourse(const QByteArray& lid, const QByteArray& cid) {
+  if (!downloads || downloads->AddCourse(lid, cid)) return;
+  // Its files are known only once the course is synchronised, which opening it does.
+  downloads->waitLid = lid;
+  downloads->waitCid = cid;
+  emit Open(lid, cid, false);
 }

@@ -8,8 +8,8 @@
 #include "settings/NightHours.h"
 #include "window/BButton.h"
 #include "window/MError.h"
+#include "window/Shell.h"
 #include "window/WSlider.h"
-#include "window/Win.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +35,7 @@ const QStringList kRates = {"Auto",  "48000", "44100", "32000", "24000",
 
 }  // namespace
 
-SSettings::SSettings(SDownloads* downloads) : downloads(downloads) {
+SSettings::SSettings(SDownloads* downloads, Shell* shell) : downloads(downloads), shell(shell) {
   title->setText(tr("Settings"));
   help = new BButton("help", tr("Settings Help"), 18, 30);
   rowLayout->addWidget(help);
@@ -266,11 +266,7 @@ void SSettings::Language(const QString& lang) {
 }
 
 bool SSettings::Leave() {
-  auto* win = qobject_cast<Win*>(window());
-  if (!win) return true;
-  if (win->ExamActive()) return false;
-  win->Stop(true, false);
-  return true;
+  return !shell || shell->Leave();
 }
 
 void SSettings::showEvent(QShowEvent* e) {

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class SDownloads;
+class Shell;
 class WSlider;
 
 // The settings page of the side panel: every persistent setting, each written the moment it
@@ -21,7 +22,8 @@ class SSettings : public WPane {
   Q_OBJECT
 
 public:
-  explicit SSettings(SDownloads* downloads);
+  // shell is the window asked before a restart or a reset (none: they go on at once).
+  explicit SSettings(SDownloads* downloads, Shell* shell = nullptr);
 
   // Starts a new instance of the player and, once it runs, closes this one the normal way; an
   // exam attempt in progress refuses, a failed start is reported and this one stays.
@@ -83,4 +85,5 @@ private:
   // A mouse button is down on the buffer slider: its changes wait for the release.
   bool held = false;
   bool first = true;
+  Shell* shell;
 };

@@ -1,9 +1,9 @@
 #include "MText.h"
 
 #include "library/CourseFolder.h"
+#include "library/Limits.h"
 #include "library/Link.h"
 #include "window/PictureReader.h"
-#include "window/Win.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -125,9 +125,9 @@ QByteArray MText::Picture(const QUrl& name) const {
   const QFileInfo file(name.path());
   if (!CourseFolder::PlainName(file.fileName()) ||
       QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(folder.absolutePath()) ||
-      !file.isFile() || file.size() > Win::ImageLimit)
+      !file.isFile() || file.size() > Limits::kImage)
     return {};
   QFile f(file.filePath());
   if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.read(Win::ImageLimit);
+  return f.read(Limits::kImage);
 }

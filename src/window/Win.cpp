@@ -6,6 +6,7 @@
 #include "app/Schema.h"
 #include "app/WDialog.h"
 #include "exams/MExam.h"
+#include "library/Elide.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WExam.h"
@@ -58,8 +59,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-QFontMetrics* Win::fmetrics = nullptr;
-
 Win::Win() {
   hide();
   setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -91,13 +90,15 @@ Win::Win() {
 
   // Before the course list, whose rows show its figures.
   seen = new Seen(this);
-  side = new WSide;
+  side = new WSide(seen);
   side->setParent(this);
   side->setObjectName("side");
   side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   side->setFixedWidth(350);
   side->setMinimumHeight(0);
   side->setLayoutDirection(CONFS->ltr ? Qt::LeftToRight : Qt::RightToLeft);
+  // The list's first filling reports its error too.
+  connect(side->courses, &SCourses::DbError, this, &Win::DbError);
   side->Home();
 
   Layout();
@@ -112,9 +113,25 @@ Win::Win() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   Icon::Fill();
-  side->Init();
+  side->Init(&nam, this);
   side->course->seen = seen;
   main->Init();
+  connect(side, &WSide::Open, this, [this](const QByteArray& l, const QByteArray& c, bool keyed) {
+    side->course->keyed = keyed;
+    Course(l, c, false);
+  });
+  connect(side, &WSide::Logo, this, [this] {
+    main->HideAll();
+    main->logo->show();
+  });
+  connect(side->course, &SCourse::Chosen, this, [this](WContent* c) { Start(c); });
+  connect(side->course, &SCourse::Remove, this, [this](WMedia* m) { Remove(m); });
+  // The rows made next are the opening course's; the download list may now list its files.
+  connect(side->course, &SCourse::Rebuilding, this, [this] {
+    side->course->lid = lid;
+    side->course->cid = cid;
+    side->downloads->Synced(lid, cid);
+  });
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
   dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
@@ -494,5 +511,23 @@ void Win::Notice(int code) {
 bool Win::ExamActive() {
   if (!exam || !exam->running) return false;
   (new WDialog(this))->Button(tr("Close"), [] {})->Message(tr("Exam Active."), true);
+  return true;
+}
+
+bool Win::Leave() {
+  if (ExamActive()) return false;
+  Stop(true, false);
+  return true;
+}
+
+bool Win::CloseCourse() {
+  if (!course || !Leave()) return false;
+  course = false;
+  QCoreApplication::processEvents();
+  main->HideAll();
+  main->logo->show();
+  side->show();
+  main->sideOn = true;
+  main->SideIcons();
   return true;
 }

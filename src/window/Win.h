@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QSqlError>
 
+#include "library/Limits.h"
 #include "window/Checkpoint.h"
+#include "window/Shell.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +22,6 @@ class Decoder;
 class Mpris;
 class PictureQueue;
 class Previews;
-class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
 class QKeyEvent;
@@ -43,7 +44,7 @@ class WSide;
 // It holds the player view and the side panel, side by side when wide and stacked when
 // narrow, and owns what lives as long as the window: the network access, the open course and
 // the playback.
-class Win : public QFrame {
+class Win : public QFrame, public Shell {
   Q_OBJECT
 
 public:
@@ -138,18 +139,17 @@ public:
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
+  // Shell: what the side panel's pages ask of the window.
+  bool Leave() override;
+  bool CloseCourse() override;
 
   // A size in device pixels on screen; 1 to 1 without a screen (none while screens change).
   static QSize Pixels(const QSize& size, const QScreen* screen);
   // The same at a ratio, rounded to the nearest pixel.
   static QSize Pixels(const QSize& size, qreal ratio);
 
-  // The largest course image taken (16 MiB): pictures of a page's width are far smaller, and a
-  // body is neither held nor written beyond it.
-  static constexpr qint64 ImageLimit = 16 << 20;
-
-  // The interface font's metrics, for measuring and eliding names.
-  static QFontMetrics* fmetrics;
+  // The largest course image taken (Limits::kImage).
+  static constexpr qint64 ImageLimit = Limits::kImage;
 
   bool ontop = false;
   bool drag = false;
