@@ -1,6 +1,7 @@
 // The course view built from stored descriptions: rows, segments, marking, search, media menu
 // and description links. The page stands alone here; the side panel test opens it from the list.
 #include "support/Desktop.h"
+#include "support/Dialogs.h"
 #include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "library/SCourse.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -324,6 +326,46 @@ private slots:
     auto* media = Find<WMedia>(page.get(), "m");
     QCOMPARE(Menu([&] { QTest::mouseClick(media, Qt::RightButton); }), entries);
     CONFS->vlow = false;
+  }
+
+  // The rows ask through the view, which the window connects: a click or Return starts a
+  // content, and a confirmed Delete File deletes a media's files.
+  void rowsAsk() {
+    const QString id = "0123456789abcdef01234567";
+    QFile f(folder.filePath(id + ".kivo"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(10, 'x'));
+    f.close();
+    Build(QString(R"([{"type":"seg","name":"S","stat":1},
+                      {"type":"txt","name":"t","stat":1},
+                      {"type":"vid","name":"m","stat":1,"_id":"%1","cdn":[1,1],"size":[1000,0]}])")
+              .arg(id)
+              .toUtf8());
+    qRegisterMetaType<WContent*>();
+    qRegisterMetaType<WMedia*>();
+    QSignalSpy chosen(page.get(), &SCourse::Chosen);
+    QSignalSpy remove(page.get(), &SCourse::Remove);
+    auto* text = Find<WContent>(page.get(), "t");
+    auto* media = Find<WMedia>(page.get(), "m");
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::mouseClick(media, Qt::LeftButton);
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(chosen.size(), 3);
+    const QList<WContent*> asked = {chosen[0][0].value<WContent*>(),
+                                    chosen[1][0].value<WContent*>(),
+                                    chosen[2][0].value<WContent*>()};
+    QCOMPARE(asked, QList<WContent*>({text, media, text}));
+
+    Menu([&] { media->Menu({5, 5}); }, "Delete File");
+    QVERIFY(Dialogs::Press(Dialogs::Open(), "Cancel"));
+    QCOMPARE(remove.size(), 0);
+    Menu([&] { media->Menu({5, 5}); }, "Delete File");
+    QVERIFY(Dialogs::Press(Dialogs::Open(), "Delete File"));
+    QCOMPARE(remove.size(), 1);
+    QCOMPARE(remove[0][0].value<WMedia*>(), media);
+    // The view deletes nothing itself: the window does, stopping the media first.
+    QVERIFY(f.exists());
+    QVERIFY(f.remove());
   }
 
   // Descriptions come from the network: only web and mail links reach the desktop.

@@ -1,9 +1,13 @@
-// The side panel in the main window: the course list from the database, its rows and menu,
-// opening a course into the course view and going back, the search delay and the pages.
+// The side panel: the course list from the database, its rows and menu, the search delay and
+// the pages, on a panel of its own with a fake of the window; and in the main window, opening a
+// course into the course view and going back, its media menu, the pages over the player view and
+// the database error.
 #include "support/Desktop.h"
+#include "support/FakeShell.h"
 #include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "app/WDialog.h"
+#include "library/SAdd.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
@@ -29,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QNetworkProxy>
@@ -74,6 +79,29 @@ void Press(WDialog* d, const QString& text) {
 
 }  // namespace
 
+// The course list of a panel as the user sees it.
+struct Listing {
+  WSide* side = nullptr;
+
+  QList<WCourse*> Rows() const { return side->courses->content->findChildren<WCourse*>(); }
+  QStringList Names() const {
+    QStringList out;
+    for (WCourse* r : Rows()) out << r->name;
+    return out;
+  }
+  QStringList Shown() const {
+    QStringList out;
+    for (WCourse* r : Rows())
+      if (!r->isHidden()) out << r->name;
+    return out;
+  }
+  WCourse* Row(const QString& name) const {
+    for (WCourse* r : Rows())
+      if (r->name == name) return r;
+    return nullptr;
+  }
+};
+
 class TestSide : public QObject {
   Q_OBJECT
 
@@ -81,25 +109,14 @@ class TestSide : public QObject {
   QTemporaryDir store;
   QTranslator translator;
   std::unique_ptr<Win> win;
+  // The main window's panel.
   WSide* side = nullptr;
+  Listing panel;
+  // A panel of its own, whose window is the fake.
+  FakeShell shell;
+  std::unique_ptr<WSide> lone;
+  Listing alone;
 
-  QList<WCourse*> Rows() { return side->courses->content->findChildren<WCourse*>(); }
-  QStringList Names() {
-    QStringList out;
-    for (WCourse* r : Rows()) out << r->name;
-    return out;
-  }
-  QStringList Shown() {
-    QStringList out;
-    for (WCourse* r : Rows())
-      if (!r->isHidden()) out << r->name;
-    return out;
-  }
-  WCourse* Row(const QString& name) {
-    for (WCourse* r : Rows())
-      if (r->name == name) return r;
-    return nullptr;
-  }
   void Course(const QByteArray& cid, const QString& info, qint64 last, const QString& path,
               const QByteArray& data = "[]", const QByteArray& lid = kLid) {
     Exec("INSERT INTO courses (lid, cid, info, data, path, last) VALUES (?, ?, ?, ?, ?, ?)",
@@ -138,34 +155,114 @@ private slots:
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
     side = win->side;
     QVERIFY(side->course && side->downloads && side->settings);
+    panel.side = side;
+
+    lone = std::make_unique<WSide>();
+    lone->resize(350, 600);
+    lone->Home();
+    lone->Init(nullptr, &shell);
+    lone->show();
+    alone.side = lone.get();
   }
 
   void list() {
-    QVERIFY(side->courses->isVisible());
-    QCOMPARE(Names(), QStringList({"beta", "gamma", "alpha course", ""}));
-    WCourse* alpha = Row("alpha course");
+    QVERIFY(lone->courses->isVisible());
+    QCOMPARE(alone.Names(), QStringList({"beta", "gamma", "alpha course", ""}));
+    WCourse* alpha = alone.Row("alpha course");
     QCOMPARE(alpha->label->text(), QString("\u200E") + "Alpha Course");
     QCOMPARE(Markup::Shown(alpha->label->toolTip()), QString("alpha course"));
     QCOMPARE(alpha->findChild<QLabel*>("desc")->text(),
              QString("<div style='line-height: 1.1;'>\u200E<p>First one</p></div>"));
     // A summary that is not JSON: empty title and description.
-    WCourse* broken = Rows().last();
+    WCourse* broken = alone.Rows().last();
     QCOMPARE(broken->label->text(), QString("\u200E"));
     QCOMPARE(broken->findChild<QLabel*>("desc")->text(),
              QString("<div style='line-height: 1.1;'>\u200E</div>"));
-    QVERIFY(side->courses->back->isHidden());
-    QVERIFY(side->course->isHidden() && side->downloads->isHidden() && side->settings->isHidden());
+    QVERIFY(lone->courses->back->isHidden());
+    QVERIFY(lone->course->isHidden() && lone->downloads->isHidden() && lone->settings->isHidden());
+  }
+
+  // A row asks for its course through the panel, from the mouse or the keyboard; the window
+  // opens it, and nothing here does.
+  void chosen() {
+    QSignalSpy open(lone.get(), &WSide::Open);
+    QTest::mouseClick(alone.Row("gamma"), Qt::LeftButton);
+    QTest::keyClick(alone.Row("beta"), Qt::Key_Return);
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(open[0], QVariantList({kLid, QByteArray::fromHex("02"), false}));
+    QCOMPARE(open[1], QVariantList({kLid, QByteArray::fromHex("01"), true}));
+    QVERIFY(lone->courses->isVisible());
+  }
+
+  // A course never synchronised: the download list waits for its files and the panel asks for
+  // the course's opening, which synchronises it.
+  void addCourseAsksToOpen() {
+    Exec("INSERT INTO courses (lid, cid, info, path, last) VALUES (?, ?, ?, ?, ?)",
+         {kLid, QByteArray::fromHex("05"), R"({"name":"Epsilon"})", store.filePath("epsilon"), 1});
+    lone->Home();
+    QSignalSpy open(lone.get(), &WSide::Open);
+    const int before = lone->downloads->rows.size();
+    Menu([&] { alone.Row("epsilon")->Menu({5, 5}); }, "Add Course to Download List");
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open[0], QVariantList({kLid, QByteArray::fromHex("05"), false}));
+    QCOMPARE(lone->downloads->waitLid, kLid);
+    QCOMPARE(lone->downloads->waitCid, QByteArray::fromHex("05"));
+    QCOMPARE(lone->downloads->rows.size(), before);
+    lone->downloads->waitLid.clear();
+    lone->downloads->waitCid.clear();
+    Exec("DELETE FROM courses WHERE cid = ?", {QByteArray::fromHex("05")});
+    lone->Home();
+  }
+
+  // The course view's way back leaves the course only when the window lets it (it refuses while
+  // an exam attempt runs); then the list shows again.
+  void closeAsksTheWindow_data() {
+    QTest::addColumn<bool>("lets");
+    QTest::newRow("lets") << true;
+    QTest::newRow("exam attempt running") << false;
+  }
+  void closeAsksTheWindow() {
+    QFETCH(bool, lets);
+    shell.lets = lets;
+    const int asked = shell.closes;
+    lone->courses->hide();
+    lone->course->show();
+    lone->course->back->click();
+    QCOMPARE(shell.closes, asked + 1);
+    QCOMPARE(lone->course->isVisible(), !lets);
+    QCOMPARE(lone->courses->isVisible(), lets);
+    QCOMPARE(shell.leaves, 0);
+    shell.lets = true;
+    lone->Home();
+  }
+
+  // The panel's own pages replace the course: each asks the window to show the logo, which the
+  // main window does (pages).
+  void pagesAskForTheLogo() {
+    QSignalSpy logo(lone.get(), &WSide::Logo);
+    lone->courses->download->click();
+    QVERIFY(lone->downloads->isVisible());
+    lone->downloads->back->click();
+    lone->courses->setting->click();
+    QVERIFY(lone->settings->isVisible());
+    lone->settings->back->click();
+    QCOMPARE(logo.size(), 2);
+    lone->courses->add->click();
+    QVERIFY(lone->add->isVisible());
+    QCOMPARE(logo.size(), 3);
+    lone->Home();
+    QVERIFY(lone->courses->isVisible());
   }
 
   void openAndBack() {
-    QTest::mouseClick(Row("gamma"), Qt::LeftButton);
+    QTest::mouseClick(panel.Row("gamma"), Qt::LeftButton);
     QVERIFY(win->course);
     QTRY_VERIFY(side->course->isVisible());
     QVERIFY(side->courses->isHidden());
     QCOMPARE(side->course->title->text(), QString("Gamma"));
     QCOMPARE(win->cid, QByteArray::fromHex("02"));
     // A second course does not open while one is.
-    QTest::mouseClick(Rows().first(), Qt::LeftButton);
+    QTest::mouseClick(panel.Rows().first(), Qt::LeftButton);
     QCOMPARE(win->cid, QByteArray::fromHex("02"));
 
     side->course->back->click();
@@ -173,16 +270,16 @@ private slots:
     QVERIFY(side->course->isHidden());
     QVERIFY(side->courses->isVisible());
     QVERIFY(win->main->sideOn);
-    QCOMPARE(Names().first(), QString("gamma"));
+    QCOMPARE(panel.Names().first(), QString("gamma"));
 
-    QTest::mouseClick(Row("beta"), Qt::LeftButton);
+    QTest::mouseClick(panel.Row("beta"), Qt::LeftButton);
     QTRY_VERIFY(side->course->isVisible());
     side->course->back->click();
-    QCOMPARE(Names().mid(0, 2), QStringList({"beta", "gamma"}));
+    QCOMPARE(panel.Names().mid(0, 2), QStringList({"beta", "gamma"}));
   }
 
   void mediaMenu() {
-    QTest::mouseClick(Row("alpha course"), Qt::LeftButton);
+    QTest::mouseClick(panel.Row("alpha course"), Qt::LeftButton);
     QVERIFY(win->course);
     QTRY_VERIFY(side->course->isVisible());
     WMedia* clip = side->course->content->findChild<WMedia*>();
@@ -250,7 +347,7 @@ private slots:
          {kLid, QByteArray::fromHex("04"), R"({"name":"Delta"})", store.filePath("delta"), 1});
     side->Home();
     const int before = side->downloads->rows.size();
-    Menu([&] { Row("delta")->Menu({5, 5}); }, "Add Course to Download List");
+    Menu([&] { panel.Row("delta")->Menu({5, 5}); }, "Add Course to Download List");
     QTRY_VERIFY(Dialog());
     QVERIFY(win->course);
     QCOMPARE(win->cid, QByteArray::fromHex("04"));
@@ -266,7 +363,7 @@ private slots:
   void menuAddresses() {
     Opener opener;
     QDesktopServices::setUrlHandler("https", &opener, "Open");
-    WCourse* alpha = Row("alpha course");
+    WCourse* alpha = alone.Row("alpha course");
     const QStringList entries = {"Package Support Page",  "Download Page",
                                  "Add Course to Download List",
                                  "Show Storage Location", "Change Storage Location",
@@ -284,7 +381,7 @@ private slots:
   void showStorage() {
     Opener opener;
     QDesktopServices::setUrlHandler("file", &opener, "Open");
-    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Show Storage Location");
+    Menu([&] { alone.Row("alpha course")->Menu({5, 5}); }, "Show Storage Location");
     QCOMPARE(opener.urls, QStringList({QUrl::fromLocalFile(store.filePath("alpha")).toString()}));
     QDesktopServices::unsetUrlHandler("file");
   }
@@ -300,14 +397,14 @@ private slots:
     QFile f(keep);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    Menu([&] { Row(course)->Menu({5, 5}); }, "Delete Files");
+    Menu([&] { alone.Row(course)->Menu({5, 5}); }, "Delete Files");
     WDialog* d = Dialog();
     QVERIFY(d);
     QCOMPARE(Message(d), "<div>Are you sure you want to delete " + course + " files?</div>");
     Press(d, "Delete Files");
     QVERIFY(QFile::exists(keep));
     QVERIFY(QFile::exists(Paths::Database()));
-    QCOMPARE(Names().size(), 4);
+    QCOMPARE(alone.Names().size(), 4);
   }
 
   // The cache files and the images the stored description names go; a file of the user's in
@@ -320,16 +417,16 @@ private slots:
       QFile f(alpha + name);
       QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Menu([&] { alone.Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Cancel");
     for (const QString& name : own) QVERIFY(QFile::exists(alpha + name));
-    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Menu([&] { alone.Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Delete Files");
     for (const QString& name : own) QVERIFY2(!QFile::exists(alpha + name), qPrintable(name));
     QVERIFY(QFile::exists(alpha + "data/report.odt"));
 
     QVERIFY(QFile::remove(alpha + "data/report.odt"));
-    Menu([&] { Row("alpha course")->Menu({5, 5}); }, "Delete Files");
+    Menu([&] { alone.Row("alpha course")->Menu({5, 5}); }, "Delete Files");
     Press(Dialog(), "Delete Files");
     QVERIFY(!QFileInfo::exists(alpha));
   }
@@ -359,28 +456,28 @@ private slots:
   }
 
   void searchList() {
-    SCourses* list = side->courses;
+    SCourses* list = lone->courses;
     list->find->click();
     QTest::keyClicks(list->edit, "ALP");
     QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
-    QCOMPARE(Shown(), QStringList({"alpha course"}));
+    QCOMPARE(alone.Shown(), QStringList({"alpha course"}));
     // Descriptions count too (as lower case).
     list->edit->clear();
     QTest::keyClicks(list->edit, "second");
     QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
-    QCOMPARE(Shown(), QStringList({"beta"}));
+    QCOMPARE(alone.Shown(), QStringList({"beta"}));
 
     // Closing while a search is pending shows every row at once; the ring stays until the
     // pending search runs, with the empty text.
     QTest::keyClicks(list->edit, "zz");
     list->shut->click();
-    QCOMPARE(Shown(), Names());
+    QCOMPARE(alone.Shown(), alone.Names());
     QVERIFY(list->edit->text().isEmpty());
     QVERIFY(list->box->isHidden() && list->row->isVisible());
     QVERIFY(list->ring->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
     QVERIFY(list->ring->isHidden());
-    QCOMPARE(Shown(), Names());
+    QCOMPARE(alone.Shown(), alone.Names());
   }
 
   void pages() {
@@ -411,7 +508,7 @@ private slots:
     QVERIFY(d);
     QVERIFY(Message(d).contains("An error 2 occurred"));
     QVERIFY(side->courses->isHidden());
-    QVERIFY(Rows().isEmpty());
+    QVERIFY(panel.Rows().isEmpty());
     d->close();
     d->deleteLater();
     Exec("ALTER TABLE gone RENAME TO licenses");
@@ -421,14 +518,14 @@ private slots:
 
   void deleteOnlyCourse() {
     Exec("DELETE FROM courses WHERE cid <> ?", {QByteArray::fromHex("01")});
-    side->Home();
-    QCOMPARE(Names(), QStringList({"beta"}));
-    Menu([&] { Row("beta")->Menu({5, 5}); }, "Delete Course");
+    lone->Home();
+    QCOMPARE(alone.Names(), QStringList({"beta"}));
+    Menu([&] { alone.Row("beta")->Menu({5, 5}); }, "Delete Course");
     WDialog* d = Dialog();
     QVERIFY(Message(d).contains("Are you sure you want to delete beta?"));
     Press(d, "Delete Course");
-    QTRY_VERIFY(side->courses->isHidden());
-    QTRY_VERIFY(Rows().isEmpty());
+    QTRY_VERIFY(lone->courses->isHidden());
+    QTRY_VERIFY(alone.Rows().isEmpty());
     QSqlQuery q("SELECT count(*) FROM courses WHERE lid = x'0a0b'");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
@@ -441,27 +538,27 @@ private slots:
   // A library larger than the view: only rows near it are made, and the search still finds a
   // course whose row was never made.
   void largeList() {
-    const int before = side->courses->count;
+    const int before = lone->courses->count;
     for (int i = 0; i < 400; ++i)
       Course(QByteArray::fromHex("a0") + QByteArray::number(i),
              QString(R"({"name":"Course %1","desc":"%2"})").arg(i).arg(i == 3 ? "needle" : "hay"),
              1000 + i, "");
-    side->Home();
-    SCourses* list = side->courses;
+    lone->Home();
+    SCourses* list = lone->courses;
     QCOMPARE(list->count, before + 400);
-    QVERIFY2(Rows().size() < 100, qPrintable(QString::number(Rows().size())));
-    QCOMPARE(Rows().first()->name, QString("course 399"));
-    QVERIFY(!Row("course 3"));
+    QVERIFY2(alone.Rows().size() < 100, qPrintable(QString::number(alone.Rows().size())));
+    QCOMPARE(alone.Rows().first()->name, QString("course 399"));
+    QVERIFY(!alone.Row("course 3"));
 
     list->find->click();
     QTest::keyClicks(list->edit, "needle");
     QTRY_VERIFY_WITH_TIMEOUT(list->scroll->isVisible(), 5000);
     QCOMPARE(list->Shown(), 1);
-    QCOMPARE(Shown(), QStringList({"course 3"}));
+    QCOMPARE(alone.Shown(), QStringList({"course 3"}));
     list->shut->click();
     QTRY_COMPARE_WITH_TIMEOUT(list->Shown(), before + 400, 5000);
     Exec("DELETE FROM courses WHERE info LIKE '%Course %'");
-    side->Home();
+    lone->Home();
     QCOMPARE(list->count, before);
   }
 
@@ -471,9 +568,9 @@ private slots:
     for (int i = 0; i < 400; ++i)
       Course(QByteArray::fromHex("b0") + QByteArray::number(i),
              QString(R"({"name":"Moved %1"})").arg(i), 2000 + i, store.filePath("old"));
-    side->Home();
-    SCourses* list = side->courses;
-    QCOMPARE(Rows().first()->name, QString("moved 399"));
+    lone->Home();
+    SCourses* list = lone->courses;
+    QCOMPARE(alone.Rows().first()->name, QString("moved 399"));
     const QString target = store.filePath("new");
     QVERIFY(QDir().mkpath(target));
     // The folder chooser is modal: it is answered from a timer when it shows.
@@ -489,23 +586,26 @@ private slots:
       QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
     answer.start(20);
-    Menu([&] { Row("moved 399")->Menu({5, 5}); }, "Change Storage Location");
-    QCOMPARE(Row("moved 399")->path, target);
+    Menu([&] { alone.Row("moved 399")->Menu({5, 5}); }, "Change Storage Location");
+    QCOMPARE(alone.Row("moved 399")->path, target);
 
     QScrollBar* bar = list->scroll->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTRY_VERIFY_WITH_TIMEOUT(!Row("moved 399"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alone.Row("moved 399"), 5000);
     bar->setValue(0);
-    QTRY_VERIFY_WITH_TIMEOUT(Row("moved 399"), 5000);
-    QCOMPARE(Row("moved 399")->path, target);
+    QTRY_VERIFY_WITH_TIMEOUT(alone.Row("moved 399"), 5000);
+    QCOMPARE(alone.Row("moved 399")->path, target);
     QSqlQuery q("SELECT path FROM courses WHERE cid = x'b0333939'");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), target);
     Exec("DELETE FROM courses WHERE info LIKE '%Moved %'");
-    side->Home();
+    lone->Home();
   }
 
-  void cleanupTestCase() { win.reset(); }
+  void cleanupTestCase() {
+    lone.reset();
+    win.reset();
+  }
 };
 
 QTEST_MAIN(TestSide)

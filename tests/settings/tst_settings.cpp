@@ -4,6 +4,7 @@
 // Farsi.
 #include "support/Desktop.h"
 #include "support/Dialogs.h"
+#include "support/FakeShell.h"
 #include "support/TestEnv.h"
 #include "downloads/SDownloads.h"
 #include "library/WSide.h"
@@ -641,6 +642,33 @@ private slots:
     QVERIFY(db.open(QIODevice::ReadOnly));
     QVERIFY(db.readAll() == bytes);
     QCOMPARE(Stored("pcache"), QByteArray("100"));
+  }
+
+  // While the window refuses to end its playback (an exam attempt runs), Reset and Restart go no
+  // further than asking it: the library stays as it is, and nothing is stored for a next
+  // instance.
+  void leaveRefused() {
+    Store(kEveryKey);
+    FakeShell shell;
+    shell.lets = false;
+    SSettings page(list.get(), &shell);
+    page.show();
+    QFile db(env.Data() + "/kv5.db");
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray bytes = db.readAll();
+    db.close();
+    page.reset->click();
+    QVERIFY(Dialogs::Press(Dialogs::Open(), "Reset DB"));
+    QCOMPARE(shell.leaves, 1);
+    const QByteArray rate = Stored("prate");
+    CONFS->prate = rate.toInt() + 1;
+    page.Restart();
+    QCOMPARE(shell.leaves, 2);
+    QCOMPARE(Stored("prate"), rate);
+    CONFS->prate = rate.toInt();
+    QVERIFY(page.isVisible());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QVERIFY(db.readAll() == bytes);
   }
 
   // Last: the Farsi catalogue replaces the English one. The page is mirrored, its combo boxes
