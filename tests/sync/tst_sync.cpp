@@ -8,6 +8,8 @@
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "service/PictureQueue.h"
+#include "service/Sync.h"
+#include "service/SyncAnswer.h"
 #include "window/BButton.h"
 #include "window/MError.h"
 #include "window/MImage.h"
@@ -237,15 +239,15 @@ private slots:
     Open(Cid('b'));
     QCOMPARE(win->side->course->title->text(), QString("Old B"));
     QCOMPARE(Row(Cid('b')).sync, 777LL);
-    QCOMPARE(Post().body.right(8), Win::Num2Buf(777));
+    QCOMPARE(Post().body.right(8), Sync::Num2Buf(777));
   }
 
   void stampsOfTwoToTheSixtyThreeAndMoreGiveZero() {
     Open(Cid('c'));
     QCOMPARE(Row(Cid('c')).name, QString("New C"));
     QCOMPARE(Row(Cid('c')).sync, 0LL);
-    QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()), 0x7fffffffffffffffLL);
-    QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
+    QCOMPARE(SyncAnswer::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()), 0x7fffffffffffffffLL);
+    QCOMPARE(SyncAnswer::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
   }
 
   // A 2xx answer whose course lacks a description object or an item list keeps the stored
