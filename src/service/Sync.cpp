@@ -9,6 +9,7 @@
 #include "service/SyncAnswer.h"
 #include "service/SyncStore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -111,6 +112,8 @@ void Sync::Open(const QByteArray& l, const QByteArray& c) {
 }
 
 void Sync::Image(const QString& img, const std::function<void()>& then) {
+  // Pending events run first: the window answers while a course's many pictures are queued.
+  QCoreApplication::processEvents();
   const QString path = folder.filePath("data/" + img);
   if (!CourseFolder::PlainName(img) || !QDir::isAbsolutePath(folder.path())) {
     if (then) then();

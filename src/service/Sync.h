@@ -42,6 +42,11 @@ public:
   Sync(QNetworkAccessManager* nam, PictureQueue* pictures, QObject* parent);
   // Opens course lid, cid; what an earlier opening still waited for is dropped.
   void Open(const QByteArray& lid, const QByteArray& cid);
+  // Has the named picture put in "data/" of the last opened course's folder unless it is
+  // there, then runs then (at once when the name or the folder cannot hold it).
+  void Image(const QString& name, const std::function<void()>& then);
+  // Image for every item of an item list that names one, children first.
+  void Images(const QJsonArray& items);
 
   // 8-byte big-endian form of a number, as the service reads it.
   static QByteArray Num2Buf(long long value);
@@ -61,12 +66,6 @@ signals:
   void DbError(const QSqlError& err);
 
 private:
-  // Has the named picture put in "data/" of the opened course's folder unless it is there, then
-  // runs then (at once when the name or the folder cannot hold it).
-  void Image(const QString& name, const std::function<void()>& then);
-  // Image for every item of an item list that names one, children first.
-  void Images(const QJsonArray& items);
-
   QNetworkAccessManager* nam;
   PictureQueue* pictures;
   // Counts openings: a late step acts only while its opening is the latest.

@@ -79,6 +79,12 @@ public:
   void Course(const QByteArray& lid, const QByteArray& cid, bool flag);
   // Ends an opening; a code other than 0 shows that error and leaves no course open.
   void CourseLoad(int code, int sub, const QString& text);
+  // Makes sure the named image is in the course's image folder, then runs then (Sync::Image).
+  void Image(const QString& name, const std::function<void()>& then);
+  // Image for every item of an item list that names one, children first.
+  void Images(const QJsonArray& items);
+  // 8-byte big-endian form of a number, as the service reads it (Sync::Num2Buf).
+  static QByteArray Num2Buf(long long value);
   // The download base path of a course (Sync::BasePath).
   static QString BasePath(const QByteArray& lid, const QByteArray& key, const QByteArray& cid);
 

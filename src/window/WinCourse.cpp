@@ -18,6 +18,18 @@
 
 #include <QApplication>
 
+void Win::Image(const QString& name, const std::function<void()>& then) {
+  sync->Image(name, then);
+}
+
+void Win::Images(const QJsonArray& items) {
+  sync->Images(items);
+}
+
+QByteArray Win::Num2Buf(long long value) {
+  return Sync::Num2Buf(value);
+}
+
 QString Win::BasePath(const QByteArray& l, const QByteArray& key, const QByteArray& c) {
   return Sync::BasePath(l, key, c);
 }
