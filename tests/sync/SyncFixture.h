@@ -39,7 +39,7 @@ inline QJsonObject Json(const char* text) {
 
 struct Stored {
   QString name;
-  QByteArray data;
+  QByteArray info, data;
   long long sync;
   long long last;
 };
@@ -52,7 +52,8 @@ inline Stored Row(const QByteArray& cid) {
   q.exec();
   if (!q.next()) return {};
   return {QJsonDocument::fromJson(q.value(0).toByteArray()).object().value("name").toString(),
-          q.value(1).toByteArray(), q.value(2).toLongLong(), q.value(3).toLongLong()};
+          q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toLongLong(),
+          q.value(3).toLongLong()};
 }
 
 // The enrolment the courses belong to; true when stored.
@@ -75,6 +76,29 @@ inline bool Add(const QByteArray& cid, const QString& name, long long sync, cons
   q.addBindValue(folder);
   q.addBindValue(sync);
   return q.exec();
+}
+
+inline QByteArray Repeat(const QByteArray& one, int times, char separator = ',') {
+  QByteArray out;
+  out.reserve((one.size() + 1) * times);
+  for (int i = 0; i < times; ++i) out += (i ? QByteArray(1, separator) : QByteArray()) + one;
+  return out;
+}
+
+// A synchronisation answer with a new description.
+inline QByteArray Answer(const QByteArray& info, const QByteArray& data) {
+  return "{\"sec\":\"" + QByteArray::fromHex("0000000000000777").toBase64() +
+         "\",\"crs\":{\"info\":" + info + ",\"data\":" + data + "}}";
+}
+
+inline QByteArray Items(const QByteArray& item, int times) {
+  return "[" + Repeat(item, times) + "]";
+}
+
+// An item whose arrays reach the given depth, itself counted.
+inline QByteArray Nested(int depth) {
+  return "{\"type\":\"txt\",\"stat\":1,\"x\":" + QByteArray(depth - 1, '[') +
+         QByteArray(depth - 1, ']') + "}";
 }
 
 }  // namespace sync_fixture

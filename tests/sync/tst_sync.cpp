@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTemporaryFile>
 #include <QTest>
@@ -460,6 +461,106 @@ private slots:
     QVERIFY(QFile::exists(data.filePath(QString("p%1.png").arg(Limits::kPictures - 1))));
     QVERIFY(!QFile::exists(data.filePath(QString("p%1.png").arg(Limits::kPictures))));
     QCOMPARE(Requests("/img/").size(), Limits::kPictures);
+  }
+
+  // Each bound of a description alone, just within it and just past it: taken, the course
+  // opens and its description is stored; past it, the refusal says which bound, and the stored
+  // description and stamp stay.
+  void bounds_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("why");  // empty: taken
+    const QByteArray name = R"({"name":"A"})";
+    const QByteArray unknown = R"({"type":"zip","stat":1})";
+    const QByteArray seg = R"({"type":"seg","name":"s","stat":1})";
+    QTest::newRow("items at the bound") << Answer(name, Items(unknown, Limits::kItems)) << "";
+    QTest::newRow("items past it") << Answer(name, Items(unknown, Limits::kItems + 1))
+                                   << "it has more than 10000 items";
+    QTest::newRow("segments at the bound") << Answer(name, Items(seg, Limits::kSegments)) << "";
+    QTest::newRow("segments past it") << Answer(name, Items(seg, Limits::kSegments + 1))
+                                      << "it has more than 1000 segments";
+    const QByteArray at = QByteArray(Limits::kName, 'n');
+    QTest::newRow("name at the bound")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "\"}]") << "";
+    QTest::newRow("name past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "n\"}]")
+        << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("course name past it") << Answer("{\"name\":\"" + at + "n\"}", "[]")
+                                         << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("description past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" + QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
+        << "the field \"desc\" is longer than 100000 characters";
+    QTest::newRow("text past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" + QByteArray(Limits::kText + 1, 't') + "\"}]")
+        << "the field \"text\" is longer than 4194304 characters";
+    QTest::newRow("chapters past it")
+        << Answer(name, "[{\"type\":\"vid\",\"stat\":1,\"cdn\":[1],\"items\":[" +
+                            Repeat(R"({"name":"c","time":1})", Limits::kChildren + 1) + "]}]")
+        << "the list \"items\" has more than 1000 entries";
+    QTest::newRow("depth at the bound") << Answer(name, "[" + Nested(Limits::kDepth) + "]") << "";
+    QTest::newRow("depth past it") << Answer(name, "[" + Nested(Limits::kDepth + 1) + "]")
+                                   << "it is nested more than 12 levels deep";
+    QTest::newRow("identifier of 24 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef01234567"}])") << "";
+    QTest::newRow("identifier of 25 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef012345678"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    QTest::newRow("identifier not hex")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef0123456x"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    const QList<QPair<QByteArray, QString>> types{
+        {R"({"type":"txt","stat":"1"})", "stat"},
+        {R"({"type":"txt","stat":1,"name":5})", "name"},
+        {R"({"type":"vid","stat":1,"cdn":[1],"size":"1000"})", "size"},
+        {R"({"type":"vid","stat":1,"cdn":["1"]})", "cdn"},
+        {R"({"type":"exm","stat":1,"exam":[]})", "exam"},
+        {R"({"type":"exm","stat":1,"exam":{"preq":"1"}})", "preq"},
+        {R"({"type":"exm","stat":1,"items":[{"desc":"q","opts":[1]}]})", "opts"},
+        {R"({"type":"txt","stat":1,"imgs":[1]})", "imgs"},
+        {R"({"type":["seg"],"stat":1})", "type"},
+    };
+    for (const auto& [item, key] : types)
+      QTest::newRow(qPrintable("wrong type: " + key))
+          << Answer(name, "[" + item + "]") << QString("the field \"%1\" has the wrong type").arg(key);
+    QTest::newRow("wrong type: an item") << Answer(name, "[5]") << "the field \"data\" has the wrong type";
+    QTest::newRow("wrong type: sec")
+        << QByteArray(R"({"sec":5,"crs":{"info":{"name":"A"},"data":[]}})")
+        << "the field \"sec\" has the wrong type";
+    QTest::newRow("answer past the bound")
+        << Answer(name, "[]").replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
+        << "it is larger than 32 MB";
+  }
+  void bounds() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, why);
+    const QByteArray cid = Cid('h');
+    QSqlQuery q;
+    q.prepare("INSERT OR REPLACE INTO courses (lid, cid, info, data, path, sync, last) "
+              "VALUES (?,?,?,?,?,5,0)");
+    q.addBindValue(kLid);
+    q.addBindValue(cid);
+    q.addBindValue(QByteArray(R"({"name":"Stored"})"));
+    q.addBindValue(QByteArray(R"([{"type":"txt","name":"kept","stat":1}])"));
+    q.addBindValue(store.filePath("bounds"));
+    QVERIFY(q.exec());
+    svc::Fault answer;
+    answer.status = 200;
+    answer.body = body;
+    service->AddFault("api.*", "/", answer);
+    const Stored before = Row(cid);
+    Open(cid);
+    if (why.isEmpty()) {
+      QCOMPARE(Course().name, QString("A"));
+      QVERIFY(Row(cid).data != before.data);
+      QCOMPARE(Row(cid).sync, 0x777LL);
+      return;
+    }
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(failed, (QList<QPair<int, QString>>{{SyncAnswer::kRefused, Limits::Refused(why)}}));
+    const Stored after = Row(cid);
+    QCOMPARE(after.info, before.info);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+    QCOMPARE(after.last, before.last);
   }
 
   // An opening overtaken by a later one: its late answer opens nothing and writes nothing, and
