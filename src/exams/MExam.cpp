@@ -1,9 +1,9 @@
 #include "exams/MExam.h"
 
 #include "app/Main.h"
-#include "app/Transaction.h"
 #include "exams/BLoad.h"
 #include "exams/Exam.h"
+#include "exams/ExamStore.h"
 #include "exams/WQuestion.h"
 #include "library/WExam.h"
 #include "service/ReplyBound.h"
@@ -11,7 +11,6 @@
 #include "window/TabOrder.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,7 +19,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QScroller>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -61,47 +59,6 @@ QLabel* Notice(const QString& text, const char* name) {
   label->setWordWrap(true);
   label->hide();
   return label;
-}
-
-// The moment of the last failure, or one that leaves the service's wait (key 0 of metas).
-qint64 Failed(const QByteArray& id) {
-  QSqlQuery q;
-  q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-  q.addBindValue(id);
-  q.exec();
-  return q.next() ? q.value(0).toLongLong() : 0;
-}
-
-// Stores the moment of a failure; the statement's error, if any.
-QSqlError Fail(const QByteArray& id, qint64 num) {
-  QSqlQuery q;
-  q.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)");
-  q.addBindValue(id);
-  q.addBindValue(num);
-  q.exec();
-  return q.lastError();
-}
-
-// Adds the exam to the enrolment's progress record, as it is stored now: read and written in
-// one transaction, so that no other write to the record comes between. The error, if any.
-QSqlError Passed(const QByteArray& lid, const QByteArray& id) {
-  Transaction t;
-  if (!t.Began()) return t.Error();
-  QSqlQuery q;
-  q.prepare("SELECT user FROM licenses WHERE lid=?");
-  q.addBindValue(lid);
-  if (!q.exec()) return q.lastError();
-  const QJsonObject progress =
-      q.next() ? QJsonDocument::fromJson(q.value(0).toByteArray()).object() : QJsonObject();
-  q.finish();
-  QSqlQuery up;
-  up.prepare("UPDATE licenses SET user=? WHERE lid=?");
-  up.addBindValue(QJsonDocument(Exam::Pass(progress, QString::fromLatin1(id.toHex())))
-                      .toJson(QJsonDocument::Compact));
-  up.addBindValue(lid);
-  if (!up.exec()) return up.lastError();
-  t.Commit();
-  return t.Error();
 }
 
 }  // namespace
@@ -148,7 +105,7 @@ void MExam::Show(WExam* e) {
 
   // A passed exam never waits: only a failure before the pass could have left a moment.
   const qint64 remaining =
-      e->passed ? 0 : Exam::Remaining(Failed(e->id), std::max(e->wait, 0), now());
+      e->passed ? 0 : Exam::Remaining(ExamStore::Failed(e->id), std::max(e->wait, 0), now());
   if (remaining > 0) {
     start->hide();
     retake->show();
@@ -273,7 +230,7 @@ void MExam::Checked(QNetworkReply* reply, bool refused) {
   const qint64 wait = Exam::XWait(reply->rawHeader("x-wait"));
   if (wait == 0) return Begin();
   // The moment that leaves exactly this wait to the retake gate.
-  emit DbError(Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60));
+  emit DbError(ExamStore::Fail(exam->id, now() + wait - qint64(std::max(exam->wait, 0)) * 60));
   start->hide();
   retake->show();
   Wait(wait);
@@ -345,7 +302,7 @@ void MExam::End() {
     Say(result, tr("Exam Failed %1 of %2.").arg(correct).arg(count), "color:#B05");
     // A wait below 0 is none: its countdown would never reach 1.
     if (!before && exam->wait > 0) {
-      emit DbError(Fail(exam->id, now()));
+      emit DbError(ExamStore::Fail(exam->id, now()));
       start->hide();
       retake->show();
       Wait(qint64(exam->wait) * 60);
@@ -357,7 +314,7 @@ void MExam::End() {
   if (!before && (pass || exam->online)) {
     exam->passed = pass;
     emit Report(Exam::Report(exam->id, correct, answers));
-    if (pass) emit DbError(Passed(lid, exam->id));
+    if (pass) emit DbError(ExamStore::Passed(lid, exam->id));
   }
   emit Ended();
 }

@@ -1,6 +1,6 @@
 #include "library/SAdd.h"
 
-#include "app/Configs.h"
+#include "library/CourseLocation.h"
 #include "service/Enrol.h"
 #include "window/BButton.h"
 
@@ -9,23 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVBoxLayout>
-
-namespace {
-
-// The chosen location is remembered between runs beside the settings.
-const QString kKey = QStringLiteral("clocation");
-
-QString Stored() {
-  QSqlQuery q;
-  q.prepare("SELECT val FROM configs WHERE key=?");
-  q.addBindValue(kKey);
-  return q.exec() && q.next() ? q.value(0).toString() : QString();
-}
-
-}  // namespace
 
 SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
   title->setText(tr("Add Course"));
@@ -89,8 +73,8 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
       "QPushButton#add:disabled {background: #646}"
       "QLabel#status {color: #F79; font-weight: bold}");
 
-  const QString stored = Stored();
-  location = QDir(stored.isEmpty() ? DefaultLocation() : stored);
+  const QString stored = CourseLocation::Stored();
+  location = QDir(stored.isEmpty() ? CourseLocation::Default() : stored);
   where->setText(QDir::toNativeSeparators(location.absolutePath()));
 
   connect(add, &QPushButton::clicked, this, &SAdd::Add);
@@ -103,12 +87,6 @@ SAdd::SAdd(QNetworkAccessManager* nam) : enrol(new Enrol(nam, this)) {
     note->hide();
   });
   Welcome(false);
-}
-
-QString SAdd::DefaultLocation() {
-  QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-  if (videos.isEmpty()) videos = QDir::homePath();
-  return videos + "/Orvane";
 }
 
 void SAdd::Welcome(bool on) {
@@ -164,5 +142,5 @@ void SAdd::Change() {
   if (chosen.isEmpty()) return;
   location = QDir(chosen);
   where->setText(QDir::toNativeSeparators(location.absolutePath()));
-  CONFS->Update(kKey, location.absolutePath());
+  CourseLocation::Keep(location.absolutePath());
 }

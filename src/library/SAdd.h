@@ -19,9 +19,6 @@ class SAdd : public WPane {
 public:
   explicit SAdd(QNetworkAccessManager* nam);
 
-  // The folder new courses go to by default: the user's videos folder + "/Orvane".
-  static QString DefaultLocation();
-
   // As the welcome page: no way back, the head's ways to the settings and the download list.
   void Welcome(bool on);
   // A course link's code fills the code field and waits for the learner: a link may come from

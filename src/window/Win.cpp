@@ -30,6 +30,7 @@
 #include "window/WGain.h"
 #include "window/WHead.h"
 #include "service/PictureQueue.h"
+#include "service/Sync.h"
 #include "window/WLogo.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
@@ -210,6 +211,12 @@ Win::Win() {
   nam.setAutoDeleteReplies(true);
 
   pictures = new PictureQueue(&nam, ImageLimit, this);
+  sync = new Sync(&nam, pictures, this);
+  connect(sync, &Sync::Began, this, &Win::Opening);
+  connect(sync, &Sync::Opened, this, &Win::Opened);
+  connect(sync, &Sync::Failed, this, &Win::CourseLoad);
+  connect(sync, &Sync::Cover, this, &Win::Cover);
+  connect(sync, &Sync::DbError, this, &Win::DbError);
   uploads = new Uploads(&nam, this);
   connect(uploads, &Uploads::DbError, this, &Win::DbError);
   updates = new UpdateCheck(&nam, this);

@@ -30,6 +30,8 @@ class QSizeGrip;
 class QThread;
 class Seen;
 class Sleep;
+class Sync;
+struct SyncCourse;
 class UpdateCheck;
 class Uploads;
 class WContent;
@@ -72,21 +74,19 @@ public:
   void OnTop();
   void Minimize();
 
-  // Course synchronisation (src/service/Sync.cpp).
+  // Course synchronisation (the object in src/service/Sync.h; the view in WinCourse.cpp).
   // Opens a course of the list: refreshes its description from the service (the flag is not
   // used).
   void Course(const QByteArray& lid, const QByteArray& cid, bool flag);
   // Ends an opening; a code other than 0 shows that error and leaves no course open.
   void CourseLoad(int code, int sub, const QString& text);
-  // Makes sure the named image is in the course's image folder, then runs then.
+  // Makes sure the named image is in the course's image folder, then runs then (Sync::Image).
   void Image(const QString& name, const std::function<void()>& then);
   // Image for every item of an item list that names one, children first.
   void Images(const QJsonArray& items);
-  // 8-byte big-endian form of a number, as the service reads it.
+  // 8-byte big-endian form of a number, as the service reads it (Sync::Num2Buf).
   static QByteArray Num2Buf(long long value);
-  // The stamp a synchronisation answer's "sec" carries.
-  static long long Stamp(const QString& sec);
-  // The download base path of a course: "." + content domain + "/lid/md5(key)/cid/".
+  // The download base path of a course (Sync::BasePath).
   static QString BasePath(const QByteArray& lid, const QByteArray& key, const QByteArray& cid);
 
   // Playback control (WinPlayback.cpp).
@@ -166,8 +166,8 @@ public:
   QNetworkAccessManager nam;
   // The course pictures on their way, a few at a time (src/service/PictureQueue.h).
   PictureQueue* pictures = nullptr;
-  // Counts course openings: a late step of an opening acts only while it is the latest.
-  int opening = 0;
+  // Opens courses (src/service/Sync.h).
+  Sync* sync = nullptr;
   Uploads* uploads = nullptr;
   // The watched ranges kept per media, which the course view and list show.
   Seen* seen = nullptr;
@@ -234,4 +234,9 @@ private:
   void Act(int act);
   void FullTog();
   void Close(QEvent* e);
+  // An opening's view (WinCourse.cpp): waiting, the opened course, and its cover once it is
+  // there.
+  void Opening(const QByteArray& lid, const QByteArray& cid);
+  void Opened(const SyncCourse& course);
+  void Cover(const QString& name);
 };

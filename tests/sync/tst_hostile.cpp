@@ -1,10 +1,11 @@
 // A content service that behaves as an attacker would, through the stand-in: descriptions out
-// of every bound are refused on the error overlay with the stored course kept, the window stays
+// of the bounds are refused on the error overlay with the stored course kept, the window stays
 // small and answers; a large course that keeps within the bounds opens with its rows made as
-// its segments open.
+// its segments open. (Each bound alone is held by the synchronisation's own test, tst_sync.)
 #include "support/Stand.h"
 #include "support/TestEnv.h"
 
+#include "SyncFixture.h"
 #include "library/Limits.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
@@ -38,35 +39,16 @@ long Status(const char* field) {
   return -1;
 }
 
-QByteArray Repeat(const QByteArray& one, int times, char separator = ',') {
-  QByteArray out;
-  out.reserve((one.size() + 1) * times);
-  for (int i = 0; i < times; ++i) out += (i ? QByteArray(1, separator) : QByteArray()) + one;
-  return out;
-}
-
-// A synchronisation answer with a new description.
-QByteArray Answer(const QByteArray& info, const QByteArray& data) {
-  return "{\"sec\":\"" + QByteArray::fromHex("0000000000000777").toBase64() +
-         "\",\"crs\":{\"info\":" + info + ",\"data\":" + data + "}}";
-}
-
-QByteArray Items(const QByteArray& item, int times) {
-  return "[" + Repeat(item, times) + "]";
-}
-
-// An item whose arrays reach the given depth, itself counted.
-QByteArray Nested(int depth) {
-  return "{\"type\":\"txt\",\"stat\":1,\"x\":" + QByteArray(depth - 1, '[') +
-         QByteArray(depth - 1, ']') + "}";
-}
-
 struct Stored {
   QByteArray info, data;
   long long sync;
 };
 
 }  // namespace
+
+using sync_fixture::Answer;
+using sync_fixture::Nested;
+using sync_fixture::Repeat;
 
 class TestHostile : public QObject {
   Q_OBJECT
@@ -261,91 +243,6 @@ private slots:
 #endif
     const long peak = Status("VmHWM:");
     QVERIFY2(peak > 0 && peak < bound, qPrintable(QString("%1 MiB at most").arg(peak)));
-  }
-
-  // Each bound alone, just within it and just past it.
-  void bounds_data() {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("why");  // empty: taken
-    const QByteArray name = R"({"name":"A"})";
-    const QByteArray unknown = R"({"type":"zip","stat":1})";
-    const QByteArray seg = R"({"type":"seg","name":"s","stat":1})";
-    QTest::newRow("items at the bound") << Answer(name, Items(unknown, Limits::kItems)) << "";
-    QTest::newRow("items past it") << Answer(name, Items(unknown, Limits::kItems + 1))
-                                   << "it has more than 10000 items";
-    QTest::newRow("segments at the bound") << Answer(name, Items(seg, Limits::kSegments)) << "";
-    QTest::newRow("segments past it") << Answer(name, Items(seg, Limits::kSegments + 1))
-                                      << "it has more than 1000 segments";
-    const QByteArray at = QByteArray(Limits::kName, 'n');
-    QTest::newRow("name at the bound")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "\"}]") << "";
-    QTest::newRow("name past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "n\"}]")
-        << "the field \"name\" is longer than 1000 characters";
-    QTest::newRow("course name past it") << Answer("{\"name\":\"" + at + "n\"}", "[]")
-                                         << "the field \"name\" is longer than 1000 characters";
-    QTest::newRow("description past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" + QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
-        << "the field \"desc\" is longer than 100000 characters";
-    QTest::newRow("text past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" + QByteArray(Limits::kText + 1, 't') + "\"}]")
-        << "the field \"text\" is longer than 4194304 characters";
-    QTest::newRow("chapters past it")
-        << Answer(name, "[{\"type\":\"vid\",\"stat\":1,\"cdn\":[1],\"items\":[" +
-                            Repeat(R"({"name":"c","time":1})", Limits::kChildren + 1) + "]}]")
-        << "the list \"items\" has more than 1000 entries";
-    QTest::newRow("depth at the bound") << Answer(name, "[" + Nested(Limits::kDepth) + "]") << "";
-    QTest::newRow("depth past it") << Answer(name, "[" + Nested(Limits::kDepth + 1) + "]")
-                                   << "it is nested more than 12 levels deep";
-    QTest::newRow("identifier of 24 digits")
-        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef01234567"}])") << "";
-    QTest::newRow("identifier of 25 digits")
-        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef012345678"}])")
-        << "an identifier is not 24 hexadecimal digits";
-    QTest::newRow("identifier not hex")
-        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef0123456x"}])")
-        << "an identifier is not 24 hexadecimal digits";
-    const QList<QPair<QByteArray, QString>> types{
-        {R"({"type":"txt","stat":"1"})", "stat"},
-        {R"({"type":"txt","stat":1,"name":5})", "name"},
-        {R"({"type":"vid","stat":1,"cdn":[1],"size":"1000"})", "size"},
-        {R"({"type":"vid","stat":1,"cdn":["1"]})", "cdn"},
-        {R"({"type":"exm","stat":1,"exam":[]})", "exam"},
-        {R"({"type":"exm","stat":1,"exam":{"preq":"1"}})", "preq"},
-        {R"({"type":"exm","stat":1,"items":[{"desc":"q","opts":[1]}]})", "opts"},
-        {R"({"type":"txt","stat":1,"imgs":[1]})", "imgs"},
-        {R"({"type":["seg"],"stat":1})", "type"},
-    };
-    for (const auto& [item, key] : types)
-      QTest::newRow(qPrintable("wrong type: " + key))
-          << Answer(name, "[" + item + "]") << QString("the field \"%1\" has the wrong type").arg(key);
-    QTest::newRow("wrong type: an item") << Answer(name, "[5]") << "the field \"data\" has the wrong type";
-    QTest::newRow("wrong type: sec")
-        << QByteArray(R"({"sec":5,"crs":{"info":{"name":"A"},"data":[]}})")
-        << "the field \"sec\" has the wrong type";
-    QTest::newRow("answer past the bound")
-        << Answer(name, "[]").replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
-        << "it is larger than 32 MB";
-  }
-  void bounds() {
-    QFETCH(QByteArray, body);
-    QFETCH(QString, why);
-    const Stored before = Row();
-    const bool opened = Open(body);
-    if (why.isEmpty()) {
-      QVERIFY(opened);
-      QVERIFY(Row().data != before.data);
-      QCOMPARE(Row().sync, 0x777LL);
-      return;
-    }
-    QVERIFY(!opened);
-    QVERIFY(win->main->error->isVisible());
-    QCOMPARE(win->main->error->message->text(), Limits::Refused(why));
-    QVERIFY(win->side->isEnabled());
-    const Stored after = Row();
-    QCOMPARE(after.info, before.info);
-    QCOMPARE(after.data, before.data);
-    QCOMPARE(after.sync, before.sync);
   }
 
   // An answer whose announced length is past the bound is refused before its body comes: here

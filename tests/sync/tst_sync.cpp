@@ -1,26 +1,19 @@
+// The course synchronisation alone, without a window: its request, how it judges the answer,
+// the rows it writes, the pictures it has fetched, and openings that came late. Against the
+// service stand-in and a real library database.
 #include "support/TestEnv.h"
 
 #include "Service.h"
-#include "app/WDialog.h"
-#include "library/SCourse.h"
-#include "library/SCourses.h"
+#include "SyncFixture.h"
 #include "library/Limits.h"
-#include "library/WMedia.h"
-#include "library/WSide.h"
 #include "service/PictureQueue.h"
-#include "window/BButton.h"
-#include "window/MError.h"
-#include "window/MImage.h"
-#include "window/MLoad.h"
-#include "window/WMain.h"
-#include "window/Win.h"
+#include "service/Sync.h"
+#include "service/SyncAnswer.h"
 
-#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QLabel>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSqlQuery>
@@ -30,87 +23,68 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(svc::Fault)
 
-namespace {
-
-const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
-const QByteArray kKey = "the-key";
-
-QByteArray Cid(char c) {
-  return QByteArray(12, c);
-}
-
-// A real picture, padded with zero bytes to size when that is larger; a name makes it differ.
-QByteArray Png(const QString& name = QString(), qint64 size = 0) {
-  QImage image(4, 4, QImage::Format_RGB32);
-  image.fill(QColor(qHash(name) & 0xffffff));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  if (size > bytes.size()) bytes.append(QByteArray(int(size - bytes.size()), '\0'));
-  return bytes;
-}
-
-QJsonObject Json(const char* text) {
-  return QJsonDocument::fromJson(text).object();
-}
-
-struct Stored {
-  QString name;
-  QByteArray data;
-  long long sync;
-  long long last;
-};
-
-Stored Row(const QByteArray& cid) {
-  QSqlQuery q;
-  q.prepare("SELECT info, data, sync, last FROM courses WHERE lid=? AND cid=?");
-  q.addBindValue(kLid);
-  q.addBindValue(cid);
-  q.exec();
-  if (!q.next()) return {};
-  return {QJsonDocument::fromJson(q.value(0).toByteArray()).object().value("name").toString(),
-          q.value(1).toByteArray(), q.value(2).toLongLong(), q.value(3).toLongLong()};
-}
-
-}  // namespace
+using namespace sync_fixture;
 
 class TestSync : public QObject {
   Q_OBJECT
 
+  // The largest picture taken, as the window gives it.
+  static constexpr qint64 kLimit = 16 << 20;
+
   TestEnv env;
   QTemporaryDir root, certs, store;
   std::unique_ptr<svc::Service> service;
-  std::unique_ptr<Win> win;
+  std::unique_ptr<QNetworkAccessManager> nam;
+  std::unique_ptr<Sync> sync;
+  // What the synchronisation reported since the last Open.
+  QList<SyncCourse> opened;
+  QList<QPair<int, QString>> failed;
+  QStringList covers;
 
-  // A stored course whose description the service may have replaced.
+  // A synchronisation with a network access of its own, set up as the window's.
+  void Make() {
+    sync.reset();
+    nam = std::make_unique<QNetworkAccessManager>();
+    nam->setTransferTimeout(60000);
+    nam->setAutoDeleteReplies(true);
+    auto* pictures = new PictureQueue(nam.get(), kLimit, nullptr);
+    sync = std::make_unique<Sync>(nam.get(), pictures, nullptr);
+    pictures->setParent(sync.get());
+    connect(sync.get(), &Sync::Opened, this, [this](const SyncCourse& c) { opened << c; });
+    connect(sync.get(), &Sync::Failed, this,
+            [this](int code, int, const QString& text) { failed << qMakePair(code, text); });
+    connect(sync.get(), &Sync::Cover, this, [this](const QString& name) { covers << name; });
+    QNetworkProxy::setApplicationProxy(service->Proxy());
+  }
+
   void Add(const QByteArray& cid, const QString& name, long long sync) {
-    QSqlQuery q;
-    q.prepare(
-        "INSERT INTO courses (lid, cid, info, data, path, sync, last) VALUES (?,?,?,?,?,?,0)");
-    q.addBindValue(kLid);
-    q.addBindValue(cid);
-    q.addBindValue(QString(R"({"name":"%1"})").arg(name));
-    q.addBindValue(QByteArray("[]"));
-    q.addBindValue(store.filePath(cid.toHex()));
-    q.addBindValue(sync);
-    QVERIFY(q.exec());
+    QVERIFY(sync_fixture::Add(cid, name, sync, store.filePath(cid.toHex())));
   }
 
   void Open(const QByteArray& cid) {
-    win->Course(kLid, cid, false);
-    QTRY_VERIFY_WITH_TIMEOUT(win->side->course->isVisible() || !win->course, 10000);
+    opened.clear();
+    failed.clear();
+    covers.clear();
+    sync->Open(kLid, cid);
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !failed.isEmpty(), 10000);
   }
 
-  void Back() {
-    if (win->course) win->side->course->back->click();
-    QTRY_VERIFY(!win->course);
+  // The course the last Open reported.
+  SyncCourse Course() {
+    if (opened.size() != 1 || !failed.isEmpty()) {
+      qWarning("opened %d times, failed %d times", int(opened.size()), int(failed.size()));
+      return {};
+    }
+    return opened.first();
   }
+
+  QDir Data(const QByteArray& cid) { return QDir(store.filePath(cid.toHex() + "/data")); }
 
   svc::Request Post() {
     for (const auto& r : service->Log())
@@ -128,11 +102,7 @@ class TestSync : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(env.Open());
-    QSqlQuery q;
-    q.prepare("INSERT INTO licenses (lid, key, user) VALUES (?, ?, '{}')");
-    q.addBindValue(kLid);
-    q.addBindValue(kKey);
-    QVERIFY(q.exec());
+    QVERIFY(Enrol());
     Add(Cid('a'), "Old A", 0);
     Add(Cid('b'), "Old B", 777);
     Add(Cid('c'), "Old C", 5);
@@ -156,23 +126,22 @@ private slots:
     for (const char* name :
          {"cover.png", "seg.png", "parent.png", "child.png", "grandchild.png", "t1.png"})
       QVERIFY(content.AddImage(name, Png(name)));
-
-    win = std::make_unique<Win>();
-    QNetworkProxy::setApplicationProxy(service->Proxy());
+    Make();
   }
 
   void cleanup() {
-    Back();
     service->ClearFaults();
     service->ClearLog();
   }
 
-  // Runs first, before the stand-in's CA is trusted: certificates are checked.
+  // Runs first, before the stand-in's CA is trusted: certificates are checked, and the stored
+  // course opens as it is, marked as opened.
   void untrustedCertificateOpensOffline() {
     Stored before = Row(Cid('a'));
     Open(Cid('a'));
-    QVERIFY(win->course);
-    QCOMPARE(win->side->course->title->text(), QString("Old A"));
+    const SyncCourse course = Course();
+    QCOMPARE(course.name, QString("Old A"));
+    QVERIFY(course.offline);
     Stored after = Row(Cid('a'));
     QCOMPARE(after.name, before.name);
     QCOMPARE(after.data, before.data);
@@ -182,10 +151,8 @@ private slots:
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.addCaCertificates({service->Ca()});
     QSslConfiguration::setDefaultConfiguration(conf);
-    // A network manager keeps what it learnt of a host: the rest runs with a new window.
-    Back();
-    win = std::make_unique<Win>();
-    QNetworkProxy::setApplicationProxy(service->Proxy());
+    // A network manager keeps what it learnt of a host: the rest runs with a new one.
+    Make();
   }
 
   void newDescriptionIsStored() {
@@ -195,7 +162,14 @@ private slots:
     evil.body = "evil";
     service->AddFault("api.*", "*evil*", evil);
     Open(Cid('a'));
-    QCOMPARE(win->side->course->title->text(), QString("New A"));
+    const SyncCourse course = Course();
+    QCOMPARE(course.lid, kLid);
+    QCOMPARE(course.cid, Cid('a'));
+    QCOMPARE(course.name, QString("New A"));
+    QCOMPARE(course.info.value("img").toString(), QString("cover.png"));
+    QCOMPARE(course.data.size(), 3);
+    QCOMPARE(course.user, QJsonObject());
+    QVERIFY(!course.offline);
     svc::Request post = Post();
     QCOMPARE(post.Header("content-type"), QByteArray("application/octet-stream"));
     QCOMPARE(post.body, QByteArray("\x0b\x02", 2) + kLid + Cid('a') + QByteArray(8, '\0'));
@@ -203,14 +177,15 @@ private slots:
     QCOMPARE(row.name, QString("New A"));
     QCOMPARE(row.sync, 12345LL);
     QVERIFY(row.data.startsWith("[{\"img\":\"seg.png\""));
-    QCOMPARE(win->base, "." ORVANE_CONTENT_DOMAIN "/" + kLid.toHex() + "/" +
-                            QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex() + "/" +
-                            Cid('a').toHex() + "/");
+    QCOMPARE(course.base, "." ORVANE_CONTENT_DOMAIN "/" + kLid.toHex() + "/" +
+                              QCryptographicHash::hash(kKey, QCryptographicHash::Md5).toHex() +
+                              "/" + Cid('a').toHex() + "/");
+    QCOMPARE(course.folder.absolutePath(), QDir(store.filePath(Cid('a').toHex())).absolutePath());
 
     // Every image the description names lands in "data/", nested ones too; names that are not
     // plain file names are neither asked for nor written. (The requests run in parallel, so
     // the order in which they arrive says nothing of the order in which they were made.)
-    QDir data(store.filePath(Cid('a').toHex() + "/data"));
+    QDir data = Data(Cid('a'));
     QTRY_COMPARE(data.entryList(QDir::Files).size(), 6);
     QStringList asked = Requests("/img/");
     asked.sort();
@@ -222,30 +197,36 @@ private slots:
     QCOMPARE(data.entryList(QDir::Files).size(), 6);
     // "data/../evil.png" would be the course folder's own.
     QVERIFY(!QFile::exists(store.filePath(Cid('a').toHex() + "/evil.png")));
-    // The image view looks into that folder, and the player view keeps the course's cover.
-    QTRY_COMPARE(win->main->cover, QString("cover.png"));
-    QCOMPARE(win->main->image->folder.absolutePath(), data.absolutePath());
+    // The cover is reported once it is there.
+    QTRY_COMPARE(covers, QStringList{"cover.png"});
+    QVERIFY(QFile::exists(data.filePath("cover.png")));
   }
 
   void presentImagesAreNotFetched() {
     Open(Cid('a'));
+    QCOMPARE(Course().name, QString("New A"));
+    // A cover that is there is reported at once.
+    QCOMPARE(covers, QStringList{"cover.png"});
     QTest::qWait(300);
     QCOMPARE(Requests("/img/"), QStringList());
   }
 
   void noNewDescriptionKeepsTheStoredOne() {
     Open(Cid('b'));
-    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    QCOMPARE(Course().name, QString("Old B"));
     QCOMPARE(Row(Cid('b')).sync, 777LL);
-    QCOMPARE(Post().body.right(8), Win::Num2Buf(777));
+    QCOMPARE(Post().body.right(8), Sync::Num2Buf(777));
+    // A course without a cover reports none, at once.
+    QCOMPARE(covers, QStringList{QString()});
   }
 
   void stampsOfTwoToTheSixtyThreeAndMoreGiveZero() {
     Open(Cid('c'));
     QCOMPARE(Row(Cid('c')).name, QString("New C"));
     QCOMPARE(Row(Cid('c')).sync, 0LL);
-    QCOMPARE(Win::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()), 0x7fffffffffffffffLL);
-    QCOMPARE(Win::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
+    QCOMPARE(SyncAnswer::Stamp(QByteArray::fromHex("7fffffffffffffff").toBase64()),
+             0x7fffffffffffffffLL);
+    QCOMPARE(SyncAnswer::Stamp(QByteArray::fromHex("8000000000000000").toBase64()), 0LL);
   }
 
   // A 2xx answer whose course lacks a description object or an item list keeps the stored
@@ -267,8 +248,8 @@ private slots:
     service->AddFault("api.*", "*", answer);
     Stored before = Row(Cid('b'));
     Open(Cid('b'));
-    QVERIFY(win->course);
-    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    QCOMPARE(Course().name, QString("Old B"));
+    QVERIFY(!Course().offline);
     Stored after = Row(Cid('b'));
     QCOMPARE(after.name, before.name);
     QCOMPARE(after.data, before.data);
@@ -282,8 +263,8 @@ private slots:
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("writable");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("at the bound") << 'd' << Win::ImageLimit << qint64(-1) << true;
-    QTest::newRow("over the bound") << 'e' << Win::ImageLimit + 1 << qint64(-1) << false;
+    QTest::newRow("at the bound") << 'd' << kLimit << qint64(-1) << true;
+    QTest::newRow("over the bound") << 'e' << kLimit + 1 << qint64(-1) << false;
     QTest::newRow("short write") << 'f' << qint64(1 << 20) << qint64(256 << 10) << false;
   }
   void imagesLandWholeOrNotAtAll() {
@@ -299,7 +280,8 @@ private slots:
     Add(Cid(cid), "Images", 0);
 
     bool done = false;
-    connect(&win->nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply* r) {
+    QObject watch;
+    connect(nam.get(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
       if (r->url().path().endsWith("/img/" + name)) done = true;
     });
     rlimit before{};
@@ -313,9 +295,8 @@ private slots:
     Open(Cid(cid));
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &before) == 0);
-    disconnect(&win->nam, &QNetworkAccessManager::finished, this, nullptr);
 
-    const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
+    const QDir data = Data(Cid(cid));
     QCOMPARE(data.entryList(QDir::Files | QDir::Hidden), kept ? QStringList{name} : QStringList());
     if (kept) QCOMPARE(QFileInfo(data.filePath(name)).size(), size);
   }
@@ -362,10 +343,10 @@ private slots:
     int done = 0;
     // Gone with this case, also when it fails half-way.
     QObject watch;
-    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+    connect(nam.get(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
       if (r->url().path().endsWith("/img/" + name)) ++done;
     });
-    const QDir data(store.filePath(Cid(cid).toHex() + "/data"));
+    const QDir data = Data(Cid(cid));
     const QString path = data.filePath(name);
     Open(Cid(cid));
     QTRY_COMPARE_WITH_TIMEOUT(done, 1, 20000);
@@ -378,7 +359,6 @@ private slots:
       QCOMPARE(f.readAll(), picture);
     } else {
       // The next opening asks again, and the service's picture lands.
-      Back();
       Open(Cid(cid));
       QTRY_COMPARE_WITH_TIMEOUT(done, 2, 20000);
       QCoreApplication::processEvents();
@@ -391,38 +371,40 @@ private slots:
     QCOMPARE(Requests("/img/"), asked);
   }
 
+  // No answer at all opens the stored course, said to be offline; an answer takes that away.
   void networkErrorOpensOffline() {
     svc::Fault reset;
     reset.reset = true;
     service->AddFault("api.*", "*", reset);
     Stored before = Row(Cid('b'));
     Open(Cid('b'));
-    QCOMPARE(win->side->course->title->text(), QString("Old B"));
+    QCOMPARE(Course().name, QString("Old B"));
+    QVERIFY(Course().offline);
     QCOMPARE(Row(Cid('b')).sync, before.sync);
-    // Opened from what was stored: the head says so, quietly; an answer takes the mark away.
-    QVERIFY(!win->side->course->offlineMark->isHidden());
-    QCOMPARE(win->side->course->offlineMark->text(), QString("Offline"));
-    Back();
     service->ClearFaults();
     Open(Cid('b'));
-    QVERIFY(win->side->course->offlineMark->isHidden());
+    QVERIFY(!Course().offline);
   }
 
-  void failureStatusShowsItsCode() {
+  // A status of 300 or more is the failure's code; nothing is written, not even the opening.
+  void failureStatusIsItsCode() {
     svc::Fault missing;
     missing.status = 404;
     service->AddFault("api.*", "*", missing);
     Stored before = Row(Cid('a'));
     Open(Cid('a'));
-    QVERIFY(!win->course);
-    QVERIFY(win->side->course->isHidden());
-    QVERIFY(win->side->isEnabled());
-    MError* error = win->main->error;
-    QVERIFY(error->isVisible());
-    QCOMPARE(error->message->text(), QString("Unknown Error 404-0."));
-    QVERIFY(!win->findChild<WDialog*>());
-    win->main->HideAll();
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(failed, (QList<QPair<int, QString>>{{404, QString()}}));
     QCOMPARE(Row(Cid('a')).last, before.last);
+    QCOMPARE(Row(Cid('a')).sync, before.sync);
+  }
+
+  // A course that is not stored does not open, and nothing is asked.
+  void unstoredCourseFailsQuietly() {
+    Open(Cid('z'));
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(failed, (QList<QPair<int, QString>>{{-1, QString()}}));
+    QVERIFY(service->Log().isEmpty());
   }
 
   // 5,000 picture names under a low descriptor limit: a few requests at a time, each file opened
@@ -446,13 +428,13 @@ private slots:
 
     int finished = 0, most = 0, unopened = 0;
     QObject watch;
-    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+    connect(nam.get(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
       if (r->url().path().contains("/img/")) ++finished;
     });
     QTimer probe;
     connect(&probe, &QTimer::timeout, &watch, [&] {
       int live = 0;
-      for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
+      for (QNetworkReply* r : nam->findChildren<QNetworkReply*>())
         if (r->url().path().contains("/img/") && !r->isFinished()) ++live;
       most = qMax(most, live);
       QTemporaryFile other;
@@ -465,7 +447,7 @@ private slots:
     QVERIFY(setrlimit(RLIMIT_NOFILE, &low) == 0);
     probe.start(2);
     Open(Cid('p'));
-    const QDir data(store.filePath(Cid('p').toHex() + "/data"));
+    const QDir data = Data(Cid('p'));
     QTRY_COMPARE_WITH_TIMEOUT(finished, Limits::kPictures, 120000);
     probe.stop();
     QVERIFY(setrlimit(RLIMIT_NOFILE, &before) == 0);
@@ -481,87 +463,158 @@ private slots:
     QCOMPARE(Requests("/img/").size(), Limits::kPictures);
   }
 
-  // The cover comes late, after the learner started a media: the step leaves the media's ring
-  // and its view alone, and only keeps the cover for the next stop.
-  void lateCoverLeavesAStartedMedia() {
-    const QString cover = "late-cover.png";
-    QVERIFY(service->Store().AddImage(cover, Png(cover)));
-    const QString id = "0000000000000000000000c1";
-    QJsonArray items{QJsonObject{{"type", "seg"}, {"name", "S"}, {"stat", 1}},
-                     QJsonObject{{"_id", id},
-                                 {"type", "vid"},
-                                 {"name", "Clip"},
-                                 {"stat", 1},
-                                 {"time", 20000},
-                                 {"size", QJsonArray{100000, 0}},
-                                 {"cdn", QJsonArray{1, 0}}}};
-    QVERIFY(service->Store().AddCourse(
-        kLid, Cid('q'), Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
-    Add(Cid('q'), "Late", 0);
-    svc::Fault late;
-    late.delay = 1500;
-    service->AddFault("api.*", "/img/" + cover, late);
-    // The media's data never comes: it stays loading.
-    svc::Fault stall;
-    stall.stall = true;
-    service->AddFault("dl*", "*", stall);
-
-    bool done = false;
-    QObject watch;
-    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
-      if (r->url().path().endsWith("/img/" + cover)) done = true;
-    });
-    Open(Cid('q'));
-    WMedia* media = nullptr;
-    for (WMedia* m : win->side->course->content->findChildren<WMedia*>()) media = m;
-    QVERIFY(media);
-    win->Start(media);
-    QCOMPARE(win->content, static_cast<WContent*>(media));
-    QVERIFY(!win->main->load->hidden);
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-    QCoreApplication::processEvents();
-    QVERIFY(!win->main->load->hidden);
-    QVERIFY(win->main->image->isHidden());
-    QCOMPARE(win->main->cover, cover);
-    win->Stop(false, false);
+  // Each bound of a description alone, just within it and just past it: taken, the course
+  // opens and its description is stored; past it, the refusal says which bound, and the stored
+  // description and stamp stay.
+  void bounds_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("why");  // empty: taken
+    const QByteArray name = R"({"name":"A"})";
+    const QByteArray unknown = R"({"type":"zip","stat":1})";
+    const QByteArray seg = R"({"type":"seg","name":"s","stat":1})";
+    QTest::newRow("items at the bound") << Answer(name, Items(unknown, Limits::kItems)) << "";
+    QTest::newRow("items past it") << Answer(name, Items(unknown, Limits::kItems + 1))
+                                   << "it has more than 10000 items";
+    QTest::newRow("segments at the bound") << Answer(name, Items(seg, Limits::kSegments)) << "";
+    QTest::newRow("segments past it") << Answer(name, Items(seg, Limits::kSegments + 1))
+                                      << "it has more than 1000 segments";
+    const QByteArray at = QByteArray(Limits::kName, 'n');
+    QTest::newRow("name at the bound")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "\"}]") << "";
+    QTest::newRow("name past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "n\"}]")
+        << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("course name past it") << Answer("{\"name\":\"" + at + "n\"}", "[]")
+                                         << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("description past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" + QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
+        << "the field \"desc\" is longer than 100000 characters";
+    QTest::newRow("text past it")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" + QByteArray(Limits::kText + 1, 't') + "\"}]")
+        << "the field \"text\" is longer than 4194304 characters";
+    QTest::newRow("chapters past it")
+        << Answer(name, "[{\"type\":\"vid\",\"stat\":1,\"cdn\":[1],\"items\":[" +
+                            Repeat(R"({"name":"c","time":1})", Limits::kChildren + 1) + "]}]")
+        << "the list \"items\" has more than 1000 entries";
+    QTest::newRow("depth at the bound") << Answer(name, "[" + Nested(Limits::kDepth) + "]") << "";
+    QTest::newRow("depth past it") << Answer(name, "[" + Nested(Limits::kDepth + 1) + "]")
+                                   << "it is nested more than 12 levels deep";
+    QTest::newRow("identifier of 24 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef01234567"}])") << "";
+    QTest::newRow("identifier of 25 digits")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef012345678"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    QTest::newRow("identifier not hex")
+        << Answer(name, R"([{"type":"txt","stat":1,"_id":"0123456789abcdef0123456x"}])")
+        << "an identifier is not 24 hexadecimal digits";
+    const QList<QPair<QByteArray, QString>> types{
+        {R"({"type":"txt","stat":"1"})", "stat"},
+        {R"({"type":"txt","stat":1,"name":5})", "name"},
+        {R"({"type":"vid","stat":1,"cdn":[1],"size":"1000"})", "size"},
+        {R"({"type":"vid","stat":1,"cdn":["1"]})", "cdn"},
+        {R"({"type":"exm","stat":1,"exam":[]})", "exam"},
+        {R"({"type":"exm","stat":1,"exam":{"preq":"1"}})", "preq"},
+        {R"({"type":"exm","stat":1,"items":[{"desc":"q","opts":[1]}]})", "opts"},
+        {R"({"type":"txt","stat":1,"imgs":[1]})", "imgs"},
+        {R"({"type":["seg"],"stat":1})", "type"},
+    };
+    for (const auto& [item, key] : types)
+      QTest::newRow(qPrintable("wrong type: " + key))
+          << Answer(name, "[" + item + "]") << QString("the field \"%1\" has the wrong type").arg(key);
+    QTest::newRow("wrong type: an item") << Answer(name, "[5]") << "the field \"data\" has the wrong type";
+    QTest::newRow("wrong type: sec")
+        << QByteArray(R"({"sec":5,"crs":{"info":{"name":"A"},"data":[]}})")
+        << "the field \"sec\" has the wrong type";
+    QTest::newRow("answer past the bound")
+        << Answer(name, "[]").replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
+        << "it is larger than 32 MB";
+  }
+  void bounds() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, why);
+    const QByteArray cid = Cid('h');
+    QSqlQuery q;
+    q.prepare("INSERT OR REPLACE INTO courses (lid, cid, info, data, path, sync, last) "
+              "VALUES (?,?,?,?,?,5,0)");
+    q.addBindValue(kLid);
+    q.addBindValue(cid);
+    q.addBindValue(QByteArray(R"({"name":"Stored"})"));
+    q.addBindValue(QByteArray(R"([{"type":"txt","name":"kept","stat":1}])"));
+    q.addBindValue(store.filePath("bounds"));
+    QVERIFY(q.exec());
+    svc::Fault answer;
+    answer.status = 200;
+    answer.body = body;
+    service->AddFault("api.*", "/", answer);
+    const Stored before = Row(cid);
+    Open(cid);
+    if (why.isEmpty()) {
+      QCOMPARE(Course().name, QString("A"));
+      QVERIFY(Row(cid).data != before.data);
+      QCOMPARE(Row(cid).sync, 0x777LL);
+      return;
+    }
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(failed, (QList<QPair<int, QString>>{{SyncAnswer::kRefused, Limits::Refused(why)}}));
+    const Stored after = Row(cid);
+    QCOMPARE(after.info, before.info);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+    QCOMPARE(after.last, before.last);
   }
 
-  // A cover of a course left before it came is not the next course's.
-  void lateCoverOfAnEarlierCourse() {
-    const QString cover = "earlier-cover.png";
+  // An opening overtaken by a later one: its late answer opens nothing and writes nothing, and
+  // a late cover of it is not reported.
+  void lateStepsOfAnEarlierOpeningAreDropped() {
+    const QString cover = "overtaken-cover.png";
     QVERIFY(service->Store().AddImage(cover, Png(cover)));
     QVERIFY(service->Store().AddCourse(
-        kLid, Cid('r'), Json(R"({"name":"Earlier","img":"earlier-cover.png"})"), {}, 9));
-    Add(Cid('r'), "Earlier", 0);
+        kLid, Cid('r'), Json(R"({"name":"Overtaken","img":"overtaken-cover.png"})"), {}, 9));
+    Add(Cid('r'), "Stored R", 0);
+    QVERIFY(service->Store().AddCourse(kLid, Cid('s'), Json(R"({"name":"Slow"})"), {}, 11));
+    Add(Cid('s'), "Stored S", 0);
+
+    // The cover comes late: a second opening comes first.
     svc::Fault late;
     late.delay = 1500;
     service->AddFault("api.*", "/img/" + cover, late);
-
     bool done = false;
     QObject watch;
-    connect(&win->nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
+    connect(nam.get(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) {
       if (r->url().path().endsWith("/img/" + cover)) done = true;
     });
     Open(Cid('r'));
-    Back();
+    QCOMPARE(Course().name, QString("Overtaken"));
+    QVERIFY(covers.isEmpty());
     Open(Cid('b'));
-    QCOMPARE(win->cid, Cid('b'));
+    QCOMPARE(Course().cid, Cid('b'));
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QCoreApplication::processEvents();
-    QCOMPARE(win->main->cover, QString());
-    QCOMPARE(win->main->image->folder.absolutePath(),
-             QDir(store.filePath(Cid('b').toHex() + "/data")).absolutePath());
-  }
+    QVERIFY(QFile::exists(Data(Cid('r')).filePath(cover)));
+    QCOMPARE(covers, QStringList{QString()});
 
-  void secondCourseWaitsForTheFirst() {
+    // The answer comes late: the second opening is answered first.
+    service->ClearFaults();
+    svc::Fault slow;
+    slow.delay = 1500;
+    slow.times = 1;
+    service->AddFault("api.*", "/", slow);
+    const Stored before = Row(Cid('s'));
+    opened.clear();
+    failed.clear();
+    sync->Open(kLid, Cid('s'));
     Open(Cid('b'));
-    service->ClearLog();
-    win->Course(kLid, Cid('a'), false);
-    QTest::qWait(200);
-    QCOMPARE(win->cid, Cid('b'));
-    QVERIFY(service->Log().isEmpty());
+    QCOMPARE(Course().cid, Cid('b'));
+    // Long enough for the delayed answer to come.
+    QTest::qWait(2500);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(failed.isEmpty());
+    const Stored after = Row(Cid('s'));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.sync, before.sync);
+    QCOMPARE(after.last, before.last);
   }
 };
 
-QTEST_MAIN(TestSync)
+QTEST_GUILESS_MAIN(TestSync)
 #include "tst_sync.moc"
