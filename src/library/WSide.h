@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QFrame>
-#include <QSqlError>
 
 class QNetworkAccessManager;
 class QVBoxLayout;
