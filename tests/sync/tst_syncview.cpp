@@ -166,8 +166,8 @@ private slots:
                                  {"time", 20000},
                                  {"size", QJsonArray{100000, 0}},
                                  {"cdn", QJsonArray{1, 0}}}};
-    QVERIFY(stand->Store().AddCourse(
-        kLid, Cid('q'), Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
+    QVERIFY(stand->Store().AddCourse(kLid, Cid('q'),
+                                     Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
     Add(Cid('q'), "Late", 0);
     svc::Fault late;
     late.delay = 1500;
