@@ -473,25 +473,26 @@ private slots:
     const QByteArray unknown = R"({"type":"zip","stat":1})";
     const QByteArray seg = R"({"type":"seg","name":"s","stat":1})";
     QTest::newRow("items at the bound") << Answer(name, Items(unknown, Limits::kItems)) << "";
-    QTest::newRow("items past it") << Answer(name, Items(unknown, Limits::kItems + 1))
-                                   << "it has more than 10000 items";
+    QTest::newRow("items past it")
+        << Answer(name, Items(unknown, Limits::kItems + 1)) << "it has more than 10000 items";
     QTest::newRow("segments at the bound") << Answer(name, Items(seg, Limits::kSegments)) << "";
-    QTest::newRow("segments past it") << Answer(name, Items(seg, Limits::kSegments + 1))
-                                      << "it has more than 1000 segments";
+    QTest::newRow("segments past it")
+        << Answer(name, Items(seg, Limits::kSegments + 1)) << "it has more than 1000 segments";
     const QByteArray at = QByteArray(Limits::kName, 'n');
     QTest::newRow("name at the bound")
         << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "\"}]") << "";
-    QTest::newRow("name past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at + "n\"}]")
-        << "the field \"name\" is longer than 1000 characters";
+    QTest::newRow("name past it") << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"name\":\"" + at +
+                                                      "n\"}]")
+                                  << "the field \"name\" is longer than 1000 characters";
     QTest::newRow("course name past it") << Answer("{\"name\":\"" + at + "n\"}", "[]")
                                          << "the field \"name\" is longer than 1000 characters";
     QTest::newRow("description past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" + QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
+        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"desc\":\"" +
+                            QByteArray(Limits::kDesc + 1, 'd') + "\"}]")
         << "the field \"desc\" is longer than 100000 characters";
-    QTest::newRow("text past it")
-        << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" + QByteArray(Limits::kText + 1, 't') + "\"}]")
-        << "the field \"text\" is longer than 4194304 characters";
+    QTest::newRow("text past it") << Answer(name, "[{\"type\":\"txt\",\"stat\":1,\"text\":\"" +
+                                                      QByteArray(Limits::kText + 1, 't') + "\"}]")
+                                  << "the field \"text\" is longer than 4194304 characters";
     QTest::newRow("chapters past it")
         << Answer(name, "[{\"type\":\"vid\",\"stat\":1,\"cdn\":[1],\"items\":[" +
                             Repeat(R"({"name":"c","time":1})", Limits::kChildren + 1) + "]}]")
@@ -520,13 +521,16 @@ private slots:
     };
     for (const auto& [item, key] : types)
       QTest::newRow(qPrintable("wrong type: " + key))
-          << Answer(name, "[" + item + "]") << QString("the field \"%1\" has the wrong type").arg(key);
-    QTest::newRow("wrong type: an item") << Answer(name, "[5]") << "the field \"data\" has the wrong type";
+          << Answer(name, "[" + item + "]")
+          << QString("the field \"%1\" has the wrong type").arg(key);
+    QTest::newRow("wrong type: an item")
+        << Answer(name, "[5]") << "the field \"data\" has the wrong type";
     QTest::newRow("wrong type: sec")
         << QByteArray(R"({"sec":5,"crs":{"info":{"name":"A"},"data":[]}})")
         << "the field \"sec\" has the wrong type";
     QTest::newRow("answer past the bound")
-        << Answer(name, "[]").replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
+        << Answer(name, "[]")
+               .replace("\"sec\"", "\"pad\":\"" + QByteArray(Limits::kAnswer, 'p') + "\",\"sec\"")
         << "it is larger than 32 MB";
   }
   void bounds() {
@@ -534,8 +538,9 @@ private slots:
     QFETCH(QString, why);
     const QByteArray cid = Cid('h');
     QSqlQuery q;
-    q.prepare("INSERT OR REPLACE INTO courses (lid, cid, info, data, path, sync, last) "
-              "VALUES (?,?,?,?,?,5,0)");
+    q.prepare(
+        "INSERT OR REPLACE INTO courses (lid, cid, info, data, path, sync, last) "
+        "VALUES (?,?,?,?,?,5,0)");
     q.addBindValue(kLid);
     q.addBindValue(cid);
     q.addBindValue(QByteArray(R"({"name":"Stored"})"));

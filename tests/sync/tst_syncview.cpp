@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTest>
 
 using namespace sync_fixture;
@@ -33,6 +34,7 @@ class TestSyncView : public QObject {
   TestEnv env;
   Stand stand;
   QTemporaryDir store;
+  QSslConfiguration trusted;
   std::unique_ptr<Win> win;
 
   void Add(const QByteArray& cid, const QString& name, long long sync) {
@@ -57,7 +59,11 @@ private slots:
     QVERIFY(Enrol());
     Add(Cid('a'), "Old A", 0);
     Add(Cid('b'), "Old B", 777);
+    // The stand-in's CA is trusted only after the first case.
+    const QSslConfiguration plain = QSslConfiguration::defaultConfiguration();
     QVERIFY(stand.Up());
+    trusted = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration::setDefaultConfiguration(plain);
     auto& content = stand->Store();
     QVERIFY(content.AddEnrolment(kLid, kKey));
     QVERIFY(content.AddCourse(kLid, Cid('a'), Json(R"({"name":"New A","img":"cover.png"})"), {},
@@ -71,6 +77,26 @@ private slots:
     Back();
     stand->ClearFaults();
     stand->ClearLog();
+  }
+
+  // Runs first, before the stand-in's CA is trusted: the window's requests check certificates,
+  // and the course opens from what was stored, marked as opened.
+  void untrustedCertificateOpensOffline() {
+    Stored before = Row(Cid('a'));
+    Open(Cid('a'));
+    QVERIFY(win->course);
+    QCOMPARE(win->side->course->title->text(), QString("Old A"));
+    QVERIFY(!win->side->course->offlineMark->isHidden());
+    Stored after = Row(Cid('a'));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.data, before.data);
+    QCOMPARE(after.sync, before.sync);
+    QVERIFY(after.last > before.last);
+
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    // A network manager keeps what it learnt of a host: the rest runs with a new window.
+    Back();
+    win = std::make_unique<Win>();
   }
 
   // The view is the reported course's: its title, its download base path, its image folder
@@ -140,8 +166,8 @@ private slots:
                                  {"time", 20000},
                                  {"size", QJsonArray{100000, 0}},
                                  {"cdn", QJsonArray{1, 0}}}};
-    QVERIFY(stand->Store().AddCourse(
-        kLid, Cid('q'), Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
+    QVERIFY(stand->Store().AddCourse(kLid, Cid('q'),
+                                     Json(R"({"name":"Late","img":"late-cover.png"})"), items, 9));
     Add(Cid('q'), "Late", 0);
     svc::Fault late;
     late.delay = 1500;
