@@ -500,7 +500,9 @@ private slots:
 
   // A check answered past its bound, streamed without a length or announced (with a body that
   // never comes): the reply is cut off near the bound at the latest, and it counts as no
-  // answer: the connection notice, no attempt, nothing stored.
+  // answer: the connection notice, no attempt, nothing stored. Qt's network thread reads on
+  // while the abort waits in the queue, more so on a loaded machine (up to 1.5 MB was seen):
+  // the margin is a few MiB of a 64 MiB body.
   void checkLarge_data() {
     QTest::addColumn<bool>("announced");
     QTest::newRow("streamed") << false;
@@ -523,7 +525,7 @@ private slots:
     received.Watch(&win->nam);
     QTRY_VERIFY_WITH_TIMEOUT(View()->failure->isVisible(), 20000);
     QCOMPARE(received.error, QNetworkReply::OperationCanceledError);
-    QVERIFY2(received.bytes <= (announced ? 0 : ReplyBound::kBare + (1 << 20)),
+    QVERIFY2(received.bytes <= (announced ? 0 : ReplyBound::kBare + (4 << 20)),
              qPrintable(QString::number(received.bytes)));
     QVERIFY(!exam->running);
     QVERIFY(View()->box->isHidden());
