@@ -1,6 +1,6 @@
 #include "exams/MExam.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "app/Transaction.h"
 #include "exams/BLoad.h"
 #include "exams/Exam.h"

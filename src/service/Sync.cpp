@@ -3,7 +3,7 @@
 #include "window/Win.h"
 
 #include "BuildConfig.h"
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "exams/MExam.h"
 #include "library/CourseFolder.h"
 #include "library/Limits.h"
