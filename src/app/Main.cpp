@@ -13,7 +13,6 @@
 #include "window/Win.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
