@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   item.size[0] = size;
   item.cdn[0] = 1;
 
-  SDownloader worker(nullptr);
+  SDownloader worker;
   const QString address = "http%1://dl%2" + base + kId.toHex() + ".kivo";
 
   std::vector<Run> ours, list, curl;

@@ -11,7 +11,6 @@
 // tool's, as they stand and with the tool's process start taken off.
 
 #include "app/Configs.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "playback/MediaItem.h"
 #include "playback/Player.h"

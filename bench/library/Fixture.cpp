@@ -3,7 +3,7 @@
 #include "Names.h"
 
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Database.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "app/Transaction.h"
@@ -173,7 +173,7 @@ QByteArray Cid(int i) {
 }
 
 QString Make(const QString& courses) {
-  if (!Main::OpenDb()) return "cannot open " + Paths::Database();
+  if (!Database::Open()) return "cannot open " + Paths::Database();
   Schema::Update(Paths::Data());
   Configs confs;
   CONFS = &confs;

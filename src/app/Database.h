@@ -17,6 +17,10 @@ constexpr int BusyMs = 2000;
 // (the driver's own "KEY=value;..." form).
 QString Options(const QString& extra = QString());
 
+// Opens "kv5.db" in the data directory as the default connection; whether it is a usable
+// database.
+bool Open();
+
 // Whether err is another connection's lock that outlasted the wait ("database is locked").
 bool Busy(const QSqlError& err);
 

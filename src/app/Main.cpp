@@ -3,7 +3,9 @@
 #include "app/Configs.h"
 #include "app/CourseLink.h"
 #include "app/Database.h"
+#include "app/Edition.h"
 #include "app/Instance.h"
+#include "app/Languages.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "app/Style.h"
@@ -11,7 +13,6 @@
 #include "window/Win.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -21,8 +22,6 @@
 #include <QTranslator>
 
 #include <memory>
-
-QString domain;
 
 namespace Main {
 
@@ -59,21 +58,6 @@ void Frame(QApplication& app) {
   app.setStyleSheet(Style::Sheet());
 }
 
-bool OpenDb() {
-  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-  QString path = Paths::Database();
-  // The library holds access keys: the file is its user's alone, from its very first byte.
-  if (!QFile::exists(path)) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.close();
-  }
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  db.setDatabaseName(path);
-  db.setConnectOptions(Database::Options());
-  // SQLite opens lazily; touching the schema proves the file really is a usable database.
-  return db.open() && db.exec("SELECT count(*) FROM sqlite_master").isActive();
-}
-
 int DbFailure() {
   WDialog d(nullptr);
   d.Button(QObject::tr("Close APP"), nullptr)->Message(QObject::tr("DbErr."), false);
@@ -99,12 +83,6 @@ int Newer(QTranslator& translator) {
   return 1;
 }
 
-QString Endonym(const QString& language) {
-  // Before any catalogue is chosen, so not translated: each name is the same in every language.
-  if (language == QLatin1String("Farsi")) return QStringLiteral("فارسی");
-  return language;
-}
-
 QString AskLanguage(const QString& list, const QString& preferred) {
   QStringList langs = list.split('&');
   if (langs.size() == 1) return langs.first();
@@ -115,7 +93,7 @@ QString AskLanguage(const QString& list, const QString& preferred) {
   auto* view = new QListWidget(&d);
   d.Body(view);
   for (const QString& lang : langs) {
-    auto* item = new QListWidgetItem(Endonym(lang), view);
+    auto* item = new QListWidgetItem(Languages::Endonym(lang), view);
     item->setData(Qt::UserRole, lang);
   }
   QString want =
@@ -137,13 +115,13 @@ void Translate(QTranslator& translator) {
 
 int Boot(QApplication& app, QTranslator& translator) {
   Frame(app);
-  if (!OpenDb()) return DbFailure();
+  if (!Database::Open()) return DbFailure();
   if (Schema::Version() > Schema::kVersion) return Newer(translator);
   Schema::Update(Paths::Data());
   auto* confs = new Configs;
   confs->Load();
   CONFS = confs;
-  if (CONFS->plang.isEmpty()) CONFS->Lang(AskLanguage(kLanguages, kDefaultLanguage));
+  if (CONFS->plang.isEmpty()) CONFS->Lang(AskLanguage(Languages::kList, Languages::kDefault));
   Translate(translator);
   return -1;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "BuildConfig.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -12,39 +10,19 @@ class QApplication;
 class QTranslator;
 class Win;
 
-// The web site's host with the interface language's path ("orvane.test/en"); set at start-up.
-extern QString domain;
-// The running version: the last component of the application version, API's "v".
-inline constexpr int kVersion = 33;
-// The API endpoint with the edition's query.
-inline const QString API = QStringLiteral(ORVANE_API_BASE "/?p=%1&v=%2&u=%3")
-                               .arg(2)
-                               .arg(kVersion)
-                               .arg(QStringLiteral(ORVANE_PRODUCT_ID));
-
 // Start-up of the player, one step after the other; main() strings them together and tests
 // call the steps alone.
 namespace Main {
-
-// The languages a user may choose, in order.
-inline const QString kLanguages = QStringLiteral("English&Farsi");
-// The build's preferred language; when empty, the system's language takes its place.
-inline const QString kDefaultLanguage = QStringLiteral("fa");
 
 // Before the application object exists: thread priority and high-DPI attributes.
 void Prepare();
 // Fonts, name, icon, palette and style sheet.
 void Frame(QApplication& app);
-// Opens "kv5.db" in the data directory as the default connection.
-bool OpenDb();
 // The untranslated "DbErr." dialog; returns the process's exit status (1).
 int DbFailure();
 // The library was written by a newer program: says so (in the stored language, when there is
 // one), touches nothing, and returns the process's exit status (1).
 int Newer(QTranslator& translator);
-// A language of kLanguages as its own speakers write its name ("فارسی" for Farsi); another
-// name as it is.
-QString Endonym(const QString& language);
 // The first-run language choice over list ("English&Farsi"): a single entry is taken as it is,
 // otherwise the user picks one, each shown by its endonym; returns the language.
 QString AskLanguage(const QString& list, const QString& preferred);

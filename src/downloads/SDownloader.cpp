@@ -1,6 +1,5 @@
 #include "SDownloader.h"
 
-#include "downloads/SDownloads.h"
 #include "playback/Downloader.h"
 #include "playback/KivoCheck.h"
 #include "playback/RangeAnswer.h"
@@ -21,8 +20,7 @@ constexpr int kRestarts = 1;
 
 }  // namespace
 
-SDownloader::SDownloader(SDownloads* list) {
-  if (list) connect(this, &SDownloader::Report, list, &SDownloads::Update, Qt::QueuedConnection);
+SDownloader::SDownloader() {
   moveToThread(this);
   start();
 }

@@ -8,7 +8,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class SDownloads;
 
 // The download list's worker: fetches one listed file at a time into the cache file playback
 // reads, resuming where the file ends, on a thread of its own (the object lives in the thread
@@ -29,8 +28,8 @@ public:
   // Sizes the cache cannot address, as playback refuses them.
   static constexpr qint64 Largest = 0x7FFFFFFF;
 
-  // Starts the thread; reports go to list->Update when a list is given.
-  explicit SDownloader(SDownloads* list);
+  // Starts the thread; every report comes by Report.
+  SDownloader();
   // Stops the transfer and ends the thread.
   ~SDownloader() override;
 

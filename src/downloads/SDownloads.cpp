@@ -2,7 +2,7 @@
 
 #include "BuildConfig.h"
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloader.h"
 #include "downloads/WDownload.h"
@@ -138,7 +138,7 @@ SDownloads::SDownloads() {
   // Its own statement: appending a row looks up the row's course on `query`.
   QSqlQuery load("SELECT * FROM downloads ORDER BY id");
   while (load.next())
-    Append(new WDownload(this, load.value("id").toInt(), load.value("lid").toByteArray(),
+    Append(new WDownload(load.value("id").toInt(), load.value("lid").toByteArray(),
                          load.value("cid").toByteArray(), load.value("mid").toByteArray(),
                          load.value("low").toInt() != 0, load.value("size").toLongLong(),
                          load.value("name").toString()));
@@ -146,7 +146,8 @@ SDownloads::SDownloads() {
   Left();
   Facts();
 
-  worker = new SDownloader(this);
+  worker = new SDownloader;
+  connect(worker, &SDownloader::Report, this, &SDownloads::Update, Qt::QueuedConnection);
   timer.setSingleShot(true);
   timer.setTimerType(Qt::VeryCoarseTimer);
   connect(&timer, &QTimer::timeout, this, &SDownloads::Schedule);
@@ -167,6 +168,7 @@ void SDownloads::Append(WDownload* row) {
   if (row->size > 0 && row->have > 0) row->Percent(double(row->have) / double(row->size));
   rows.append(row);
   list->addWidget(row);
+  connect(row, &WDownload::Delete, this, [this, row] { Delete(row); });
 }
 
 bool SDownloads::Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid,
@@ -181,7 +183,7 @@ bool SDownloads::Add(const QByteArray& lid, const QByteArray& cid, const QByteAr
   // A file already listed fails the unique index and adds nothing.
   if (!query.exec()) return false;
   const int id = query.lastInsertId().toInt();
-  Append(new WDownload(this, id, lid, cid, mid, low, size, name));
+  Append(new WDownload(id, lid, cid, mid, low, size, name));
   emptyNotice->hide();
   Left();
   Facts();

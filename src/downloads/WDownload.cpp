@@ -2,7 +2,6 @@
 
 #include "app/Configs.h"
 #include "downloads/SDownloader.h"
-#include "downloads/SDownloads.h"
 #include "library/Format.h"
 #include "window/BButton.h"
 #include "window/Rows.h"
@@ -14,9 +13,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByteArray& cid,
-                     const QByteArray& mid, bool low, qint64 size, const QString& name)
-    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid), name(name), list(list) {
+WDownload::WDownload(int id, const QByteArray& lid, const QByteArray& cid, const QByteArray& mid,
+                     bool low, qint64 size, const QString& name)
+    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid), name(name) {
   Rows::Make(this, name);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +46,7 @@ WDownload::WDownload(SDownloads* list, int id, const QByteArray& lid, const QByt
     detail->setContentsMargins(0, 0, 19, 0);
   detail->hide();
   rows->addWidget(detail);
-  connect(remove, &QPushButton::clicked, this, [this] { this->list->Delete(this); });
+  connect(remove, &QPushButton::clicked, this, &WDownload::Delete);
 }
 
 void WDownload::keyPressEvent(QKeyEvent* e) {

@@ -7,7 +7,6 @@
 class BButton;
 class QKeyEvent;
 class QLabel;
-class SDownloads;
 class WLoad;
 
 // One file of the download list: a delete button, the name, the percentage present and, while
@@ -18,7 +17,7 @@ class WDownload : public QWidget {
   Q_OBJECT
 
 public:
-  WDownload(SDownloads* list, int id, const QByteArray& lid, const QByteArray& cid,
+  WDownload(int id, const QByteArray& lid, const QByteArray& cid,
             const QByteArray& mid, bool low, qint64 size, const QString& name);
 
   // Hides the error icon, and hides the ring when stopped or shows it turning when not.
@@ -51,13 +50,16 @@ public:
   QString name;
   // Bytes present as last known.
   qint64 have = 0;
-  SDownloads* list;
   BButton* remove;
   QLabel* label;
   QLabel* status;
   QLabel* detail;
   QLabel* error = nullptr;
   WLoad* ring = nullptr;
+
+signals:
+  // Its delete button was pressed: the list removes the file.
+  void Delete();
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;

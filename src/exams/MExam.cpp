@@ -1,6 +1,6 @@
 #include "exams/MExam.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "exams/BLoad.h"
 #include "exams/Exam.h"
 #include "exams/ExamStore.h"

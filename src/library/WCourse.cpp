@@ -1,7 +1,7 @@
 #include "WCourse.h"
 
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "app/Paths.h"
 #include "app/WDialog.h"
 #include "library/CourseFolder.h"

@@ -1,6 +1,6 @@
 #include "service/Enrol.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "library/Enrolment.h"
 #include "library/Library.h"
 #include "service/ReplyBound.h"

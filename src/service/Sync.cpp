@@ -1,7 +1,7 @@
 #include "service/Sync.h"
 
 #include "BuildConfig.h"
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "library/CourseFolder.h"
 #include "library/Limits.h"
 #include "service/PictureQueue.h"

@@ -1,6 +1,6 @@
 #include "service/UpdateCheck.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "service/ReplyBound.h"
 #include "service/VersionAnswer.h"
 

@@ -1,6 +1,6 @@
 #include "service/Uploads.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "app/Transaction.h"
 #include "progress/Watched.h"
 #include "service/ReplyBound.h"

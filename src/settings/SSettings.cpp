@@ -1,7 +1,7 @@
 #include "SSettings.h"
 
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Languages.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloads.h"
 #include "settings/AudioOutputs.h"
@@ -52,8 +52,8 @@ SSettings::SSettings(SDownloads* downloads, Shell* shell) : downloads(downloads)
   Section(tr("General Settings"));
   // Each language in its own script; the item's data is the name stored.
   language = Combo({});
-  for (const QString& lang : Main::kLanguages.split('&'))
-    language->addItem(Main::Endonym(lang), lang);
+  for (const QString& lang : Languages::kList.split('&'))
+    language->addItem(Languages::Endonym(lang), lang);
   language->setCurrentIndex(language->findData(CONFS->plang));
   form->addRow(tr("Language"), language);
   pcont = Check(tr("Continue Playback"), CONFS->pcont);

@@ -1,6 +1,6 @@
 #include "MError.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "window/CentredBox.h"
 
 #include <QDesktopServices>

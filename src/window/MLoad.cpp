@@ -1,6 +1,6 @@
 #include "MLoad.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "window/CentredBox.h"
 #include "window/WLoad.h"
 

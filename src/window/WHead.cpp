@@ -1,6 +1,6 @@
 #include "WHead.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "window/BButton.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // resets it; started without arguments (as the reset starts the new instance) it leaves a
 // marker with its process id in the data directory and ends.
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Database.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     marker.write(QByteArray::number(QCoreApplication::applicationPid()));
     return 0;
   }
-  if (!Main::OpenDb()) return 3;
+  if (!Database::Open()) return 3;
   Schema::Update(Paths::Data());
   CONFS = new Configs;
   CONFS->Load();

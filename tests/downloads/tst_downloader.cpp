@@ -103,7 +103,7 @@ private slots:
     QVERIFY(stand.Up());
     QVERIFY(stand->Store().AddEnrolment(kLid, kKey));
     QVERIFY(stand->Store().AddMedia(kLid, kCid, kId, false, media, {0, 1, 2}));
-    worker = std::make_unique<SDownloader>(nullptr);
+    worker = std::make_unique<SDownloader>();
     connect(worker.get(), &SDownloader::Report, this, [this](int id, double p, int c, int s) {
       if (id < first) return;
       reports << Report{id, p, c, s};

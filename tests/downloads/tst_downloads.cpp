@@ -7,7 +7,7 @@
 #include "support/Unreachable.h"
 #include "support/TestEnv.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"

@@ -11,7 +11,7 @@
 // "kept", and ends with status 7 once the test writes a line to it.
 #include "support/Dialogs.h"
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Database.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "library/WSide.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     marker.write(QByteArray::number(QCoreApplication::applicationPid()));
     return 0;
   }
-  if (!Main::OpenDb()) return 3;
+  if (!Database::Open()) return 3;
   Schema::Update(Paths::Data());
   CONFS = new Configs;
   CONFS->Load();

@@ -2,7 +2,7 @@
 // run by a probe process that stands in for the player: a new instance really starts and this
 // one ends, a restart through the window's normal close; when no new instance can start, the
 // player stays and says so.
-#include "app/Main.h"
+#include "app/Database.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 
@@ -22,7 +22,7 @@ class TestRestart : public QObject {
     Run() {
       qputenv("XDG_DATA_HOME", dir.path().toUtf8());
       data = Paths::Data();
-      if (!Main::OpenDb()) return;
+      if (!Database::Open()) return;
       Schema::Update(data);
       QSqlQuery q;
       q.prepare("INSERT INTO courses (lid, cid, info, data, path) VALUES (?, ?, '{}', '[]', '')");

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/Configs.h"
-#include "app/Main.h"
+#include "app/Database.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
+// What the programs that start a player of their own use beside this: the start-up's steps and
+// the edition's addresses (declarations only, so a test of the core alone compiles with them).
+#include "app/Edition.h"
+#include "app/Main.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -25,7 +29,7 @@ public:
   QString Data() const { return Paths::Data(); }
 
   bool Open() {
-    if (!Main::OpenDb()) return false;
+    if (!Database::Open()) return false;
     Schema::Update(Paths::Data());
     CONFS = new Configs;
     CONFS->Load();

@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "app/Main.h"
+#include "app/Edition.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

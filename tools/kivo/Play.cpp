@@ -1,10 +1,13 @@
 #include "Play.h"
 
 #include "app/Configs.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "playback/MediaItem.h"
 #include "playback/Player.h"
+
+// The start report's first argument is the window's row, which a program of the core alone
+// never sees and only passes on: its pointer is opaque here (its reports are taken directly).
+Q_DECLARE_OPAQUE_POINTER(WMedia*)
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,3 @@
+#include "app/Edition.h"
+
+QString domain;
