@@ -11,7 +11,6 @@
 // tool's, as they stand and with the tool's process start taken off.
 
 #include "app/Configs.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "playback/MediaItem.h"
 #include "playback/Player.h"
@@ -131,7 +130,7 @@ public:
   }
 
   double Start() {
-    return Until([](AVFrame*) { return true; }, [this] { decoder.Start(nullptr, item); });
+    return Until([](AVFrame*) { return true; }, [this] { decoder.Start(item, 0, CONFS->vgpu); });
   }
 
   // The seek as the window makes it: the request, then the presentation queue flushed.

@@ -1,7 +1,6 @@
 #include "Play.h"
 
 #include "app/Configs.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "playback/MediaItem.h"
 #include "playback/Player.h"
@@ -221,7 +220,7 @@ Play::Result Play::Run(const Options& o, QString& why) {
                        loop.quit();
                      });
 
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
     loop.exec();
 
     decoder.Stop();
