@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -91,7 +92,8 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 15000);
     QCOMPARE(started[0], (QList<QVariant>{160, 90}));
     QCOMPARE(playing.first(), QList<QVariant>{true});
-    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 2, 15000);
+    // Long enough for a watched range of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 7, 15000);
 
     ctl->PlayTog();
     QCOMPARE(playing.last(), QList<QVariant>{false});
@@ -105,11 +107,12 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(ctl->second > paused, 5000);
 
     QVERIFY(ctl->Seekable());
-    ctl->Jump(30);
+    // Within the 31 s before the end a start begins at 0: this stays before.
+    ctl->Jump(20);
     QTRY_COMPARE_WITH_TIMEOUT(seeked.size(), 1, 10000);
-    QVERIFY2(seeked[0][0].toInt() >= 29 && seeked[0][0].toInt() <= 31,
+    QVERIFY2(seeked[0][0].toInt() >= 19 && seeked[0][0].toInt() <= 21,
              qPrintable(seeked[0][0].toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 31, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 21, 10000);
     const int at = ctl->second;
     QVERIFY(failed.isEmpty());
 
@@ -120,6 +123,7 @@ private slots:
     QVERIFY(Positions::Load(t.item.id) >= at);
     // Watched from the start to the seek: 0-5 s at least, in 5-second units.
     QVERIFY(!Seen::Load(t.item.id).isEmpty());
+    QCOMPARE(Seen::Load(t.item.id).first().first, qint16(0));
     QTRY_COMPARE_WITH_TIMEOUT(ctl->Pending(), 0, 10000);
 
     seconds.clear();
@@ -174,9 +178,11 @@ private slots:
       ++pictures;
     });
     Decoder* d = ctl->decoder;
-    // As the engine's threads send them: queued to the controller's thread.
+    // From another thread, as the engine's threads send them: queued to the controller's.
     const auto report = [&](const std::function<void()>& emitIt) {
-      QMetaObject::invokeMethod(d, emitIt, Qt::BlockingQueuedConnection);
+      std::unique_ptr<QThread> sender(QThread::create(emitIt));
+      sender->start();
+      QVERIFY(sender->wait(5000));
       QCoreApplication::processEvents();
     };
     if (kind == "started") report([=] { emit d->Started(160, 90, serial); });
