@@ -26,7 +26,7 @@ class Player;
 
 // One playback at a time, on the decoder's own thread: opens the cache file and lets the
 // downloader fill it, reads the kivo container through the blocking read, decodes and filters
-// both streams and hands the frames to the presentation thread. The window writes the control
+// both streams and hands the frames to the presentation thread. The controller writes the control
 // state below (value first, flag last) and the loop polls it once per turn.
 class Decoder : public QObject {
   Q_OBJECT
@@ -80,7 +80,7 @@ public:
   // The output device named by "adevice" among those of the "default" realm, else the default.
   static QAudioDeviceInfo Device(const QString& name);
 
-  // Control state, written by the window and polled by the loop once per turn.
+  // Control state, written by the controller and polled by the loop once per turn.
   StopFlag stop;
   SeekRequest seek;
   bool Seeking() const { return seek.Pending(); }

@@ -166,12 +166,12 @@ Win::Win() {
   WFoot* foot = main->foot;
   connect(foot->play, &QPushButton::clicked, this, &Win::PlayTog);
   connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
-  // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
-  // handlers are connected afterwards and run once: else the engine keeps its full volume.
   // The sliders follow the controller, whoever set the value (the slider, a key, the media
   // controls).
   connect(ctl, &Controller::VolumeChanged, foot->gain->slider, &QSlider::setValue);
   connect(ctl, &Controller::RateChanged, this, &Win::Rated);
+  // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
+  // handlers are connected afterwards and run once: else the engine keeps its full volume.
   foot->gain->slider->setValue(CONFS->pgain);
   foot->rate->slider->setValue(CONFS->prate);
   connect(foot->gain->slider, &QSlider::valueChanged, this, &Win::Gain);

@@ -125,7 +125,8 @@ private slots:
                           SLOT(Changed(QString, QVariantMap, QStringList))));
 
     win->Start(rows[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->ctl->playing && win->ctl->second >= 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->ctl->playing && win->ctl->second >= 1,
+                             60000);
   }
 
   void cleanupTestCase() {
