@@ -130,7 +130,7 @@ public:
   }
 
   double Start() {
-    return Until([](AVFrame*) { return true; }, [this] { decoder.Start(nullptr, item); });
+    return Until([](AVFrame*) { return true; }, [this] { decoder.Start(item, 0, CONFS->vgpu); });
   }
 
   // The seek as the window makes it: the request, then the presentation queue flushed.

@@ -248,7 +248,7 @@ int Playback(const QString& file, int seconds) {
     }, Qt::QueuedConnection);
     preview.Media(file, &written);
 
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
     QElapsedTimer t;
     t.start();
     while (!decoder.Opened() && t.elapsed() < 10000) Wait(10);

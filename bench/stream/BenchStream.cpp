@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     settings.pcache = ahead;
     painted = -1;
     clock.start();
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
     limit.start(60000);
     loop.exec();
     limit.stop();

@@ -1,23 +1,12 @@
 #include "platform/Mpris.h"
 
-#include "library/SCourse.h"
-#include "library/WMedia.h"
-#include "library/WSide.h"
+#include "control/Controller.h"
 #include "platform/MprisAdaptors.h"
-#include "playback/Decoder.h"
-#include "window/MImage.h"
-#include "window/WFoot.h"
-#include "window/WGain.h"
-#include "window/WMain.h"
-#include "window/WRate.h"
-#include "window/WSlider.h"
-#include "window/Win.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,17 +30,17 @@ QVariantMap Comparable(QVariantMap map) {
   return map;
 }
 
-QString TrackId(const WMedia* m) {
-  return "/org/orvane/media/" + QString::fromLatin1(m->id.toHex());
+QString TrackId(const Track& t) {
+  return "/org/orvane/media/" + QString::fromLatin1(t.item.id.toHex());
 }
 
 }  // namespace
 
-Mpris::Mpris(Win* w) : QObject(w), win(w) {
+Mpris::Mpris(Controller* controller, QObject* parent) : QObject(parent), ctl(controller) {
 #if defined(Q_OS_LINUX)
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  new MprisRoot(this, win);
+  new MprisRoot(this);
   auto* player = new MprisPlayer(this);
   connect(this, &Mpris::Seeked, player, &MprisPlayer::Seeked);
   if (!bus.registerObject(kPath, this)) return;
@@ -63,17 +52,11 @@ Mpris::Mpris(Win* w) : QObject(w), win(w) {
       break;
     }
   // A seek made in the window (or here) is told once the decoder plays from its new place.
-  connect(win->decoder, &Decoder::Playing, this, [this](int second, bool afterSeek) {
-    if (second >= 0 && afterSeek) emit Seeked(qlonglong(second) * 1000000);
-  });
-  if (WFoot* foot = win->main->foot) {
-    connect(foot->gain->slider, &QSlider::valueChanged, this, [this] {
-      Announce(kPlayer, {{"Volume", Volume()}});
-    });
-    connect(foot->rate->slider, &QSlider::valueChanged, this, [this] {
-      Announce(kPlayer, {{"Rate", Rate()}});
-    });
-  }
+  connect(ctl, &Controller::Seeked, this,
+          [this](int second) { emit Seeked(qlonglong(second) * 1000000); });
+  connect(ctl, &Controller::VolumeChanged, this,
+          [this] { Announce(kPlayer, {{"Volume", Volume()}}); });
+  connect(ctl, &Controller::RateChanged, this, [this] { Announce(kPlayer, {{"Rate", Rate()}}); });
 #endif
 }
 
@@ -86,109 +69,100 @@ Mpris::~Mpris() {
 #endif
 }
 
-WMedia* Mpris::Playing() const {
-  return win->media && win->content == win->media ? win->media : nullptr;
+bool Mpris::CanGoNext() const {
+  return ctl->Current() && ctl->track.next;
 }
 
-WMedia* Mpris::Neighbour(int step) const {
-  WMedia* now = Playing();
-  if (!now || !win->side->course) return nullptr;
-  return win->side->course->Neighbour(now, step);
+bool Mpris::CanGoPrevious() const {
+  return ctl->Current() && ctl->track.previous;
 }
 
 QString Mpris::PlaybackStatus() const {
-  if (!Playing()) return QStringLiteral("Stopped");
-  return win->playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
+  if (!ctl->Current()) return QStringLiteral("Stopped");
+  return ctl->playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QVariantMap Mpris::Metadata() const {
-  const WMedia* m = Playing();
-  if (!m) return {{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
-                                        "/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
-  QVariantMap data{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(TrackId(m)))},
-                   {"xesam:title", m->name},
-                   {"xesam:album", win->name},
-                   {"mpris:length", qlonglong(m->time) * 1000000}};
-  const QString picture = m->img.isEmpty() ? win->main->cover : m->img;
-  if (!picture.isEmpty()) {
-    const QFileInfo file(win->main->image->folder.absoluteFilePath(picture));
-    if (file.isFile() && QDir::isAbsolutePath(file.filePath()))
-      data["mpris:artUrl"] = QUrl::fromLocalFile(file.absoluteFilePath()).toString();
-  }
+  if (!ctl->Current()) return {{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
+                                                "/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
+  const Track& t = ctl->track;
+  QVariantMap data{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(TrackId(t)))},
+                   {"xesam:title", t.name},
+                   {"xesam:album", t.album},
+                   {"mpris:length", qlonglong(t.time) * 1000000}};
+  if (!t.art.isEmpty()) data["mpris:artUrl"] = QUrl::fromLocalFile(t.art).toString();
   return data;
 }
 
 qlonglong Mpris::Position() const {
-  return Playing() ? qlonglong(win->second) * 1000000 : 0;
+  return ctl->Current() ? qlonglong(ctl->second) * 1000000 : 0;
 }
 
 double Mpris::Rate() const {
-  return Mpris::kMinRate + 0.1 * win->main->foot->rate->slider->value();
+  return Mpris::kMinRate + 0.1 * ctl->rate;
 }
 
 void Mpris::SetRate(double rate) {
   // 0 means pause to a client; other values outside the range are brought into it.
   if (rate <= 0) return Pause();
   const double r = std::clamp(rate, kMinRate, kMaxRate);
-  win->main->foot->rate->slider->setValue(int(std::lround((r - kMinRate) * 10)));
+  ctl->Rate(int(std::lround((r - kMinRate) * 10)));
 }
 
 double Mpris::Volume() const {
-  return win->main->foot->gain->slider->value() / 100.0;
+  return ctl->gain / 100.0;
 }
 
 void Mpris::SetVolume(double volume) {
-  WSlider* slider = win->main->foot->gain->slider;
-  slider->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+  ctl->Gain(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }
 
 bool Mpris::CanPlay() const {
-  return Playing();
+  return ctl->Current();
 }
 
 bool Mpris::CanSeek() const {
-  return Playing() && win->decoder->Opened();
+  return ctl->Seekable();
 }
 
 void Mpris::Play() {
-  if (Playing() && !win->playing) win->PlayTog();
+  if (ctl->Current() && !ctl->playing) ctl->PlayTog();
 }
 
 void Mpris::Pause() {
-  if (Playing() && win->playing) win->PlayTog();
+  if (ctl->Current() && ctl->playing) ctl->PlayTog();
 }
 
 void Mpris::PlayPause() {
-  if (Playing()) win->PlayTog();
+  if (ctl->Current()) ctl->PlayTog();
 }
 
 void Mpris::Stop() {
-  if (Playing()) win->Stop(false, false);
+  if (ctl->Current()) emit Halt();
 }
 
 void Mpris::Next() {
-  if (WMedia* m = Neighbour(1)) win->Start(m);
+  if (CanGoNext()) emit Go(1);
 }
 
 void Mpris::Previous() {
-  if (WMedia* m = Neighbour(-1)) win->Start(m);
+  if (CanGoPrevious()) emit Go(-1);
 }
 
 void Mpris::Seek(qlonglong offset) {
   if (!CanSeek()) return;
-  const qlonglong target = qlonglong(win->second) * 1000000 + offset;
+  const qlonglong target = qlonglong(ctl->second) * 1000000 + offset;
   // Past the end is the next media, as the protocol has it; before the start is the start.
-  if (target >= qlonglong(Playing()->time) * 1000000) return Next();
-  win->Jump(int(std::max<qlonglong>(0, target) / 1000000));
+  if (target >= qlonglong(ctl->track.time) * 1000000) return Next();
+  ctl->Jump(int(std::max<qlonglong>(0, target) / 1000000));
 }
 
 void Mpris::SetPosition(const QString& track, qlonglong position) {
-  const WMedia* m = Playing();
   // A position for a track no longer playing is stale; the protocol says to ignore it.
-  if (!m || !CanSeek() || track != TrackId(m) || position < 0 ||
-      position > qlonglong(m->time) * 1000000)
+  if (!CanSeek() || track != TrackId(ctl->track) || position < 0 ||
+      position > qlonglong(ctl->track.time) * 1000000)
     return;
-  win->Jump(int(position / 1000000));
+  ctl->Jump(int(position / 1000000));
 }
 
 void Mpris::Update() {

@@ -4,24 +4,25 @@
 #include <QString>
 #include <QVariantMap>
 
-class Win;
-class WMedia;
+class Controller;
 
 // The desktop's media controls (MPRIS) on the session bus, as "org.mpris.MediaPlayer2.orvane":
-// the root and Player interfaces drive the window's playback as its own controls do, and tell
-// the desktop what changed when it changed. On other systems than Linux it does nothing.
+// the root and Player interfaces drive the playback through its controller as the window's own
+// controls do, ask the window by signals for what is the window's (to come to the front, to
+// close, to stop, to play the next or previous media), and tell the desktop what changed when
+// it changed. On other systems than Linux it does nothing.
 class Mpris : public QObject {
   Q_OBJECT
 
 public:
-  explicit Mpris(Win* win);
+  Mpris(Controller* controller, QObject* parent);
   ~Mpris() override;
 
   // The bus name taken; empty when there is no session bus or the name is refused.
   QString Service() const { return service; }
 
-  // The window's playback changed (started, paused, resumed, stopped): properties that now
-  // differ from what was last told are announced.
+  // The playback changed (started, paused, resumed, stopped): properties that now differ from
+  // what was last told are announced.
   void Update();
 
   // The Player interface's calls.
@@ -42,8 +43,8 @@ public:
   void SetRate(double rate);
   double Volume() const;
   void SetVolume(double volume);
-  bool CanGoNext() const { return Neighbour(1); }
-  bool CanGoPrevious() const { return Neighbour(-1); }
+  bool CanGoNext() const;
+  bool CanGoPrevious() const;
   bool CanPlay() const;
   bool CanSeek() const;
 
@@ -53,14 +54,17 @@ public:
 
 signals:
   void Seeked(qlonglong position);
+  // Asks the window to come to the front, to close as its own close does, to stop what plays,
+  // and to play the media step places after (1) or before (-1) the one playing.
+  void Raise();
+  void Quit();
+  void Halt();
+  void Go(int step);
 
 private:
-  WMedia* Playing() const;
-  // The media step places after (1) or before (-1) the one playing, in course order.
-  WMedia* Neighbour(int step) const;
   void Announce(const QString& interface, const QVariantMap& changed);
 
-  Win* win;
+  Controller* ctl;
   QString service;
   QVariantMap told;
 };

@@ -1,18 +1,14 @@
 #include "platform/MprisAdaptors.h"
 
-#include <QWidget>
-
-MprisRoot::MprisRoot(Mpris* mpris, QWidget* w) : QDBusAbstractAdaptor(mpris), window(w) {}
+MprisRoot::MprisRoot(Mpris* mpris) : QDBusAbstractAdaptor(mpris), m(mpris) {}
 
 void MprisRoot::Raise() {
-  if (window->isMinimized()) window->showNormal();
-  window->raise();
-  window->activateWindow();
+  emit m->Raise();
 }
 
 void MprisRoot::Quit() {
   // The window's own close, which respects a running exam and saves the playback.
-  window->close();
+  emit m->Quit();
 }
 
 MprisPlayer::MprisPlayer(Mpris* mpris) : QDBusAbstractAdaptor(mpris), m(mpris) {}

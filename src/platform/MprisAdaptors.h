@@ -20,7 +20,7 @@ class MprisRoot : public QDBusAbstractAdaptor {
   Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 
 public:
-  MprisRoot(Mpris* mpris, QWidget* window);
+  explicit MprisRoot(Mpris* mpris);
 
   bool CanQuit() const { return true; }
   bool CanRaise() const { return true; }
@@ -35,7 +35,7 @@ public slots:
   void Quit();
 
 private:
-  QWidget* window;
+  Mpris* m;
 };
 
 class MprisPlayer : public QDBusAbstractAdaptor {

@@ -7,9 +7,6 @@
 #include "playback/MediaLibs.h"
 #include "playback/Player.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 #include <cmath>
 
 extern "C" {
@@ -66,25 +63,22 @@ Decoder::~Decoder() {
   av_frame_free(&vframe);
 }
 
-void Decoder::Start(WMedia* content, const MediaItem& item) {
+int Decoder::Start(const MediaItem& item, int resume, bool gpu) {
   ++pending;
   MediaConfs settings = CONFS->Media();
-  int resume = 0;
-  if (CONFS->pcont) {
-    QSqlQuery q;
-    q.prepare("SELECT num FROM metas WHERE id=? AND key=0");
-    q.addBindValue(item.id);
-    if (q.exec() && q.next()) resume = q.value(0).toInt();
-  }
+  // The surface that will show the pictures decides their form, not the setting: a surface is
+  // rebuilt for a changed "vgpu" only where nothing plays.
+  settings.vgpu = gpu;
   const int ticket = stop.Issue();
   QMetaObject::invokeMethod(
       this,
       [=] {
         // A stop cancels every start made before it, also one still waiting in the queue.
-        if (stop.Claim(ticket)) START(content, item, settings, resume);
+        if (stop.Claim(ticket)) START(ticket, item, settings, resume);
         --pending;
       },
       Qt::QueuedConnection);
+  return ticket;
 }
 
 void Decoder::Stop() {
@@ -112,7 +106,8 @@ int Decoder::Resume(int playable, int length, int resume) {
   return playable > resume && length - resume >= 31 ? resume : 0;
 }
 
-void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings, int resume) {
+void Decoder::START(int playback, const MediaItem& item, MediaConfs settings, int resume) {
+  serial = playback;
   confs = settings;
   seek.Done();
   afterSeek = false;
@@ -122,21 +117,24 @@ void Decoder::START(WMedia* content, const MediaItem& item, MediaConfs settings,
   lastSecond = -1;
   duration = -1;
   Input(nullptr);
-  emit Playing(-1, false);
+  emit Playing(-1, false, playback);
   try {
     if (!MediaLibs::Load())
       throw EX{600, AVERROR(ENOSYS), QString::fromLocal8Bit(MediaLibs::Error())};
     if (!packet && !(packet = Av().av_packet_alloc())) throw EX{600, AVERROR(ENOMEM), {}};
     Open(item);
-    if (!stop) Loop(content, resume);
+    if (!stop) Loop(resume);
   } catch (const EX& e) {
-    if (!stop) emit Error(e.code, e.sub, e.text);
+    if (!stop) emit Error(e.code, e.sub, e.text, playback);
   }
   Free();
 }
 
 void Decoder::Free() {
   player->Halt();
+  // Joined, so that nothing of this playback's presentation (a late device error, which stops
+  // the running playback) can reach the next one.
+  player->wait();
   Close();
   opened = false;
   // Set only once the libraries are loaded.
@@ -148,7 +146,7 @@ void Decoder::Free() {
   kivo.reset();
 }
 
-void Decoder::Loop(WMedia* content, int resume) {
+void Decoder::Loop(int resume) {
   CacheSource source(this);
   kivo = std::make_unique<Kivo>(&source);
   if (int r = kivo->Open(); r < 0) throw EX{602, r, {}};
@@ -167,7 +165,7 @@ void Decoder::Loop(WMedia* content, int resume) {
   }
   if (stop) return;
   opened = true;
-  emit Started(content, vctx ? vctx->width : 0, vctx ? vctx->height : 0);
+  emit Started(vctx ? vctx->width : 0, vctx ? vctx->height : 0, serial);
 
   int start = Resume(DlTimeEmit(), duration, resume);
   if (start != 0) seek.Ask(start, 0);  // unless the window asked first
@@ -252,7 +250,7 @@ void Decoder::Commands() {
 // first picture waits there until the user plays again.
 void Decoder::Rewind() {
   while (!player->Drained() && player->running && !stop) QThread::msleep(50);
-  emit Playing(-2, false);
+  emit Playing(-2, false, serial);
   if (player->running && !stop) player->playing = false;
   // A seek the window asked for meanwhile goes first.
   if (opened && seek.Ask(0, 0)) player->Flush();
@@ -265,7 +263,7 @@ void Decoder::Audio() {
   int second = int(packet->pts * s.timeBase.num / s.timeBase.den);
   if (second != lastSecond) {
     lastSecond = second;
-    emit Playing(second, afterSeek);
+    emit Playing(second, afterSeek, serial);
     afterSeek = false;
   }
   int r = Av().av_buffersrc_add_frame_flags(ain, aframe, kFeed);

@@ -23,11 +23,10 @@ struct AVPacket;
 class Downloader;
 class Kivo;
 class Player;
-class WMedia;
 
 // One playback at a time, on the decoder's own thread: opens the cache file and lets the
 // downloader fill it, reads the kivo container through the blocking read, decodes and filters
-// both streams and hands the frames to the presentation thread. The window writes the control
+// both streams and hands the frames to the presentation thread. The controller writes the control
 // state below (value first, flag last) and the loop polls it once per turn.
 class Decoder : public QObject {
   Q_OBJECT
@@ -36,8 +35,10 @@ public:
   Decoder();
   ~Decoder() override;
 
-  // GUI thread: queue a playback of item, resuming where "pcont" says.
-  void Start(WMedia* content, const MediaItem& item);
+  // GUI thread: queue a playback of item from second resume (when it is playable), its
+  // pictures made for the GPU surface (gpu) or the painter one. Returns the playback's serial,
+  // which every report of it carries.
+  int Start(const MediaItem& item, int resume, bool gpu);
   // GUI thread: end the playback (never reported as an error).
   void Stop();
   // GUI thread: requests to the running playback.
@@ -50,7 +51,7 @@ public:
   bool Opened() const { return opened; }
 
   // The playback itself (decoder thread).
-  void START(WMedia* content, const MediaItem& item, MediaConfs settings, int resume);
+  void START(int playback, const MediaItem& item, MediaConfs settings, int resume);
 
   // Cache layer: opens (creating it) the cache file of the chosen variant in the course folder
   // and lets the downloader fetch what it lacks; raises EX 11, 14 or 15.
@@ -79,7 +80,7 @@ public:
   // The output device named by "adevice" among those of the "default" realm, else the default.
   static QAudioDeviceInfo Device(const QString& name);
 
-  // Control state, written by the window and polled by the loop once per turn.
+  // Control state, written by the controller and polled by the loop once per turn.
   StopFlag stop;
   SeekRequest seek;
   bool Seeking() const { return seek.Pending(); }
@@ -98,19 +99,25 @@ public:
   Player* player;
   Downloader* downloader;
 
+  // The serial of the playback running or last run (0: none yet): the one the reports of the
+  // decoder, the downloader and the presentation thread carry. Any thread.
+  std::atomic<int> serial{0};
+
+  // Every report ends with the serial of the playback it belongs to: it arrives queued, when
+  // another playback may have started.
 signals:
-  void Started(WMedia* content, int width, int height);
-  void Downloading(int seconds);
+  void Started(int width, int height, int serial);
+  void Downloading(int seconds, int serial);
   // offline: no host of the media could be reached (status then says so).
-  void Loading(double progress, const QString& status, bool offline = false);
-  void Playing(int second, bool afterSeek);
-  void Paint(AVFrame* frame);
-  void Error(int code, int sub, const QString& text);
+  void Loading(double progress, const QString& status, bool offline, int serial);
+  void Playing(int second, bool afterSeek, int serial);
+  void Paint(AVFrame* frame, int serial);
+  void Error(int code, int sub, const QString& text, int serial);
 
 private:
   void PreAud(int stream);
   void PreVid(int stream);
-  void Loop(WMedia* content, int resume);
+  void Loop(int resume);
   void SeekNow();
   void Commands();
   void Audio();

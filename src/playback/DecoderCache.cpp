@@ -55,11 +55,11 @@ int Decoder::Read(uint8_t* buf, int n) {
       const qint64 got = downloader->downloaded - start;
       if (got >= target) break;
       if (int e = downloader->error) throw EX{e, int(file.error()), {}};
-      emit Loading(double(got) / double(target), downloader->Status(), downloader->offline);
+      emit Loading(double(got) / double(target), downloader->Status(), downloader->offline, serial);
       QThread::msleep(50);
       if (stop) throw EX{};
     }
-    emit Loading(1.0, QString());
+    emit Loading(1.0, QString(), false, serial);
     if (seek.Pending()) return AVERROR(EAGAIN);
   }
   qint64 got;
@@ -111,7 +111,7 @@ int Decoder::DlTimeEmit() {
   }
   if (value > dlmax) {
     dlmax = value;
-    emit Downloading(value);
+    emit Downloading(value, serial);
   }
   return dlmax;
 }

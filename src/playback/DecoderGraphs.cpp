@@ -173,6 +173,7 @@ void Decoder::PreAud(int stream) {
   player->wait();
   player->device = device;
   player->format = format;
+  player->serial = serial;
   player->running = true;
   player->playing = true;
   player->start(QThread::TimeCriticalPriority);

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-// The requests the window hands to a running playback, each made so that no request can be
+// The requests the controller hands to a running playback, each made so that no request can be
 // lost or mixed with another when the two threads meet: the decoder polls them once per turn.
 // P::Point() marks where another thread may come in between two steps; the player's builds
 // use NoPause, tests a pause that makes every interleaving happen often.
@@ -80,7 +80,7 @@ private:
 };
 
 // One seek at a time, handed over whole: the second and the mode travel in one word, and a
-// request is only made while none is pending, so the window's seek and the rewind at the end
+// request is only made while none is pending, so the controller's seek and the rewind at the end
 // of the media can never mix their fields.
 class SeekRequest {
 public:

@@ -28,6 +28,8 @@ void MVideoC::Show(int w, int h) {
 }
 
 void MVideoC::Paint(AVFrame* next) {
+  // Only RGB pictures are read here: the planes of any other form would be read past their end.
+  if (next && next->format != AV_PIX_FMT_RGB32) av_frame_free(&next);
   Replace(next);
   repaint();
 }

@@ -139,7 +139,7 @@ void Player::run() {
     if (e == QAudio::NoError || e == QAudio::UnderrunError) return false;
     decoder->stop.Set();
     Halt();
-    emit decoder->Error(4, int(e), QString());
+    emit decoder->Error(4, int(e), QString(), serial);
     return true;
   };
   // While the device is full, the thread sleeps about as long as the device takes to play
@@ -164,12 +164,12 @@ void Player::run() {
     decoder->stop.Set();
     QAudio::Error e = output->error() != QAudio::NoError ? output->error() : QAudio::OpenError;
     Halt();
-    emit decoder->Error(4, int(e), QString());
+    emit decoder->Error(4, int(e), QString(), serial);
   }
   int taken = 0;
   while (AVFrame* frame = Take(taken)) {
     if (frame->width != 0) {
-      emit decoder->Paint(frame);
+      emit decoder->Paint(frame, serial);
       // A picture taken before the latest flush belongs to the place before a seek: it must
       // not end the seek's skip, or the sound before the new first picture would play.
       if (taken == flushes) skip = false;

@@ -57,6 +57,8 @@ public:
   std::atomic<qint64> samples{0};
   QAudioFormat format;
   QAudioDeviceInfo device;
+  // The playback the next run presents, which its reports carry; set before start().
+  int serial = 0;
 
 protected:
   void run() override;

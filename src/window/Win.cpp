@@ -5,6 +5,7 @@
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "app/WDialog.h"
+#include "control/Controller.h"
 #include "exams/MExam.h"
 #include "library/Elide.h"
 #include "library/SCourse.h"
@@ -135,25 +136,39 @@ Win::Win() {
   });
   // The rows go with the old view: what plays from them stops first.
   connect(side->course, &SCourse::Rebuilding, this, [this] { Stop(true, false); });
-  dlPause = [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); };
-  dlRelease = [this](const QByteArray& mid, const std::function<void()>& remove) {
-    side->downloads->Release(mid, remove);
-  };
-
-  // The decoder makes its presentation thread and its downloader (with the downloader's thread)
-  // and sets the media library's logging to quiet; it runs playbacks on a thread of its own.
-  decoder = new Decoder;
-  dthread = new QThread(this);
-  decoder->moveToThread(dthread);
-  dthread->start(QThread::TimeCriticalPriority);
+  // Before the controller: its Stop saves and posts.
+  uploads = new Uploads(&nam, this);
+  connect(uploads, &Uploads::DbError, this, &Win::DbError);
+  ctl = new Controller(
+      uploads, seen,
+      [this](bool pause, const QByteArray& mid) { side->downloads->Pause(pause, mid); },
+      [this](const QByteArray& mid, const std::function<void()>& remove) {
+        side->downloads->Release(mid, remove);
+      },
+      this);
+  decoder = ctl->decoder;
   sleep = new Sleep(this);
-  qRegisterMetaType<WMedia*>("WMedia*");
-  connect(decoder, &Decoder::Paint, main, &WMain::Paint);
-  connect(decoder, &Decoder::Loading, main, &WMain::Loading);
-  connect(decoder, &Decoder::Error, this, &Win::Error);
-  connect(decoder, &Decoder::Started, this, &Win::Started);
-  connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
-  connect(decoder, &Decoder::Playing, this, &Win::Playing);
+  connect(ctl, &Controller::Picture, main, &WMain::Paint);
+  connect(ctl, &Controller::Loading, main, &WMain::Loading);
+  connect(ctl, &Controller::Failed, this, &Win::Error);
+  connect(ctl, &Controller::Started, this, &Win::Started);
+  connect(ctl, &Controller::Downloading, this, &Win::Downloading);
+  connect(ctl, &Controller::Second, main->foot, &WFoot::Playing);
+  connect(ctl, &Controller::Playing, this, [this](bool on) {
+    // Also a pause or resume from the media controls shows the bars.
+    main->Controls(true);
+    WFoot* foot = main->foot;
+    foot->play->setIcon(on ? foot->iPause : foot->iPlay);
+    sleep->Hold(on && ctl->Current() && !ctl->track.audio);
+    if (mpris) mpris->Update();
+  });
+  // A playback's beginning and its end show the controls and the side panel.
+  for (auto report : {&Controller::Began, &Controller::Ended})
+    connect(ctl, report, this, [this] {
+      main->Controls(true);
+      SideShow();
+    });
+  connect(ctl, &Controller::DbError, this, &Win::DbError);
   Area();
   previews = new Previews(main->foot, main, this);
 
@@ -169,6 +184,10 @@ Win::Win() {
   WFoot* foot = main->foot;
   connect(foot->play, &QPushButton::clicked, this, &Win::PlayTog);
   connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
+  // The sliders follow the controller, whoever set the value (the slider, a key, the media
+  // controls).
+  connect(ctl, &Controller::VolumeChanged, foot->gain->slider, &QSlider::setValue);
+  connect(ctl, &Controller::RateChanged, this, &Win::Rated);
   // A stored value equal to a slider's initial one changes nothing and emits nothing, so the
   // handlers are connected afterwards and run once: else the engine keeps its full volume.
   foot->gain->slider->setValue(CONFS->pgain);
@@ -177,7 +196,14 @@ Win::Win() {
   connect(foot->rate->slider, &QSlider::valueChanged, this, &Win::Rate);
   Gain(foot->gain->slider->value());
   Rate(foot->rate->slider->value());
-  mpris = new Mpris(this);
+  mpris = new Mpris(ctl, this);
+  connect(mpris, &Mpris::Raise, this, &Win::Front);
+  connect(mpris, &Mpris::Quit, this, &QWidget::close);
+  connect(mpris, &Mpris::Halt, this, [this] { Stop(false, false); });
+  connect(mpris, &Mpris::Go, this, [this](int step) {
+    if (media && side->course)
+      if (WMedia* m = side->course->Neighbour(media, step)) Start(m);
+  });
   connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
   connect(main->side, &QPushButton::clicked, this, &Win::SideTog);
   // None of them hides the overlay: the start does.
@@ -190,7 +216,7 @@ Win::Win() {
   });
   connect(error->toExam, &QPushButton::clicked, this, [this] { Start(exam); });
   // Offline: Retry asks the hosts again now, Cancel ends the playback as a stop does.
-  connect(main->load->retry, &QPushButton::clicked, this, [this] { decoder->downloader->Retry(); });
+  connect(main->load->retry, &QPushButton::clicked, ctl, &Controller::Retry);
   connect(main->load->cancel, &QPushButton::clicked, this, [this] { Stop(false, false); });
   MExam* view = main->exam;
   view->nam = &nam;
@@ -217,8 +243,6 @@ Win::Win() {
   connect(sync, &Sync::Failed, this, &Win::CourseLoad);
   connect(sync, &Sync::Cover, this, &Win::Cover);
   connect(sync, &Sync::DbError, this, &Win::DbError);
-  uploads = new Uploads(&nam, this);
-  connect(uploads, &Uploads::DbError, this, &Win::DbError);
   updates = new UpdateCheck(&nam, this);
   connect(updates, &UpdateCheck::Answered, this, &Win::Notice);
   // What earlier runs could not send goes out before the version check.
@@ -232,10 +256,7 @@ Win::Win() {
 }
 
 Win::~Win() {
-  decoder->Stop();
-  dthread->quit();
-  while (!dthread->wait(100)) decoder->Stop();
-  delete decoder;
+  delete ctl;
   // Pictures still on their way belong to the player view: delivered now, they are freed
   // there instead of being lost with the event queue.
   QCoreApplication::sendPostedEvents(main, QEvent::MetaCall);
@@ -309,7 +330,7 @@ QSize Win::Pixels(const QSize& size, qreal ratio) {
 void Win::Area() {
   // The primary screen's ratio: following the window to a screen of another ratio is left out.
   const QSize area = Pixels(main->size(), QGuiApplication::primaryScreen());
-  decoder->Size(area.width(), area.height());
+  ctl->Size(area.width(), area.height());
 }
 
 void Win::OnTop() {
@@ -375,7 +396,7 @@ bool Win::event(QEvent* e) {
     case QEvent::Timer:
       if (static_cast<QTimerEvent*>(e)->timerId() != tick) break;
       setAttribute(Qt::WA_Mapped);
-      if (playing) main->Controls(false);
+      if (ctl->playing) main->Controls(false);
       Tick();
       return true;
     case QEvent::KeyPress:

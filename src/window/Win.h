@@ -10,7 +10,6 @@
 #include <QSqlError>
 
 #include "library/Limits.h"
-#include "window/Checkpoint.h"
 #include "window/Shell.h"
 
 #include <QList>
@@ -18,6 +17,7 @@
 
 #include <functional>
 
+class Controller;
 class Decoder;
 class Mpris;
 class PictureQueue;
@@ -27,7 +27,6 @@ class QJsonArray;
 class QKeyEvent;
 class QScreen;
 class QSizeGrip;
-class QThread;
 class Seen;
 class Sleep;
 class Sync;
@@ -71,6 +70,8 @@ public:
   void Rate(int value);
   // The common end of every pause and resume.
   void SetPlaying(bool on);
+  // The speed shown and its notice: follows the controller.
+  void Rated(int value);
   void OnTop();
   void Minimize();
 
@@ -97,9 +98,8 @@ public:
   void Stop(bool keepView, bool quitting);
   // Deletes the media's cache files, stopping it first when it plays.
   void Remove(WMedia* media);
-  // The decoder's reports.
-  void Started(WMedia* media, int width, int height);
-  void Playing(int second, bool afterSeek);
+  // The controller's reports, of the current playback only.
+  void Started(int width, int height);
   void Downloading(int seconds);
   void Error(int code, int sub, const QString& text);
   // Window activation with "ppause" on: resumes (true) or pauses (false) the playback.
@@ -122,20 +122,12 @@ public:
   // The notice of an update check's answer: code 1 a newer version, 550 this one no longer
   // supported (which hides the side panel for good); 0 nothing.
   void Notice(int code);
-  // The housekeeping tick's share of the playback: saves the playing media when it is due.
+  // The housekeeping tick's share of the playback, and its save (Controller::Tick, Save,
+  // Watched and Ranges).
   void Tick();
-  // Saves the playing media in one transaction: its resume position (only once the playback
-  // has reported a second of its own), its ranges so far in the playback's one upload row
-  // (made when there first are some; deleted when there are none), which is not posted here,
-  // and the same ranges merged into the media's kept ones (Seen). All of it or none: a failed
-  // step or commit keeps the last save's, and is reported. Returns that row's record (empty:
-  // no ranges yet).
   QByteArray Save();
-  // The watched ranges with the open one closed at second, when it is long enough to count.
   static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,
                                               int rangeStart, int second);
-  // The body of a watched-ranges event: the media's 12 identifier bytes, then each range's
-  // start and end as big-endian 16-bit numbers.
   static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
@@ -154,9 +146,6 @@ public:
   bool ontop = false;
   bool drag = false;
   bool course = false;
-  bool playing = false;
-  int second = 0;
-  int rangeStart = 0;
   // 1 narrow, 0 wide; -1 until the first evaluation.
   int narrow = -1;
   QSqlError dberr;
@@ -182,12 +171,12 @@ public:
   // The open course's name and its download base path.
   QString name;
   QString base;
-  // The playback engine: the decoder on its own thread, which owns the presentation thread and
-  // the downloader.
+  // The playback (src/control/Controller.h), and its decoder, on which an opening course sets
+  // its folder and download base.
+  Controller* ctl = nullptr;
   Decoder* decoder = nullptr;
-  QThread* dthread = nullptr;
-  // What is shown; the media started and not stopped since; the exam that blocked the last
-  // start, or the exam shown.
+  // What is shown; the row of the media started and not stopped since; the exam that blocked
+  // the last start, or the exam shown.
   WContent* content = nullptr;
   WMedia* media = nullptr;
   WExam* exam = nullptr;
@@ -200,22 +189,12 @@ public:
   WSide* side = nullptr;
   // The one-second housekeeping timer.
   int tick = 0;
-  // Watched stretches of the playing media, in 5-second units.
-  QList<QPair<qint16, qint16>> ranges;
-  // Saves of the playing media between its start and its stop.
-  Checkpoint check;
   // The desktop's media controls (src/platform/Mpris.h).
   Mpris* mpris = nullptr;
   // Keeps the display awake while a video plays.
   Sleep* sleep = nullptr;
   // The seek bar's previews of the playing media (src/previews/Previews.h).
   Previews* previews = nullptr;
-  // The download list pauses the file of a starting media (true, its identifier) and resumes
-  // when the playback stops (false, empty).
-  std::function<void(bool, const QByteArray&)> dlPause;
-  // The download list lets go of a media's file (its identifier) before the function given
-  // removes it: a transfer of it stops, and the list waits for the worker.
-  std::function<void(const QByteArray&, const std::function<void()>&)> dlRelease;
 
 protected:
   bool event(QEvent* e) override;

@@ -2,6 +2,7 @@
 // connection: an enrolment while it is locked stores nothing and says why; once the lock ends
 // everything works and nothing is lost, and outside readers are never locked out by us.
 #include "support/Stand.h"
+#include "support/Playback.h"
 #include "support/TestEnv.h"
 
 #include "app/Database.h"
@@ -10,6 +11,7 @@
 #include "library/WMedia.h"
 #include "service/Enrol.h"
 #include "service/Uploads.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QDirIterator>
@@ -192,23 +194,22 @@ private slots:
     auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
                          nullptr, nullptr, QDir());
     m->setParent(&rows);
-    win.content = m;
-    win.media = m;
+    Current(win, m);
     // As a playback that has reported its seconds: only those are stored as its position.
-    win.check.heard = true;
-    win.second = 20;
+    win.ctl->check.heard = true;
+    win.ctl->second = 20;
     win.Save();
-    const int row = win.check.row;
+    const int row = win.ctl->check.row;
     QVERIFY(row > 0);
 
     Outside outside("outside");
     QVERIFY(outside.Hold("read"));
-    win.second = 40;
+    win.ctl->second = 40;
     win.Save();
-    win.second = 45;
+    win.ctl->second = 45;
     win.Save();
     QVERIFY(outside.Release());
-    QCOMPARE(win.check.row, row);
+    QCOMPARE(win.ctl->check.row, row);
     const QList<WDialog*> dialogs = win.findChildren<WDialog*>();
     QCOMPARE(dialogs.size(), 1);
     // The key of the message that says another program holds the library.
@@ -221,9 +222,9 @@ private slots:
     const QString resume = "SELECT num FROM metas WHERE key=0 AND id=x'" + kMid.toHex() + "'";
     QCOMPARE(reader.Value(resume), QVariant(20));
     QCOMPARE(reader.Value("SELECT count(*) FROM uploads"), QVariant(1));
-    win.second = 60;
+    win.ctl->second = 60;
     win.Save();
-    QCOMPARE(win.check.row, row);
+    QCOMPARE(win.ctl->check.row, row);
     QCOMPARE(reader.Value(resume), QVariant(60));
     const QString body = "SELECT body FROM uploads WHERE id=" + QString::number(row);
     QCOMPARE(reader.Value(body).toByteArray(),

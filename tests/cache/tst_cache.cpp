@@ -157,7 +157,7 @@ private slots:
     QCOMPARE(decoder->Read(reinterpret_cast<uint8_t*>(buf), sizeof buf), 1000);
     QCOMPARE(decoder->Read(reinterpret_cast<uint8_t*>(buf), sizeof buf), AVERROR_EOF);
     QCOMPARE(loading.size(), 2);
-    QCOMPARE(loading.at(0), (QList<QVariant>{1.0, QString(), false}));
+    QCOMPARE(loading.at(0), (QList<QVariant>{1.0, QString(), false, 0}));
     QVERIFY(service->Log().isEmpty());
     QVERIFY(!decoder->downloader->running);
   }

@@ -12,6 +12,8 @@
 #include "library/SCourse.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "library/WText.h"
+#include "playback/MVideoC.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/MVideo.h"
@@ -22,11 +24,13 @@
 #include "window/MError.h"
 #include "window/MLoad.h"
 #include "window/MImage.h"
+#include "window/MText.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WMain.h"
 #include "window/WRate.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -37,8 +41,11 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 extern "C" {
@@ -88,11 +95,11 @@ class TstControl : public QObject {
 
   void Play(WMedia* m) {
     win->Start(m);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->ctl->playing, 10000);
   }
 
   // Waits for the decoder to report second `s` or later.
-  void Reach(int s) { QTRY_VERIFY_WITH_TIMEOUT(win->second >= s, 15000); }
+  void Reach(int s) { QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= s, 15000); }
 
   QList<WDialog*> Dialogs() {
     QList<WDialog*> open;
@@ -271,10 +278,10 @@ private slots:
     WMedia* m = Media("long.kivo");
     Play(m);
     QSignalSpy changed(win->seen, &Seen::Changed);
-    win->Playing(0, true);
-    for (int s = 1; s <= 59; ++s) win->Playing(s, false);
+    win->ctl->Heard(0, true, win->ctl->serial);
+    for (int s = 1; s <= 59; ++s) win->ctl->Heard(s, false, win->ctl->serial);
     if (ends)
-      win->Playing(-2, false);
+      win->ctl->Heard(-2, false, win->ctl->serial);
     else
       win->Stop(false, false);
     QCOMPARE(changed.count(), 1);
@@ -306,8 +313,8 @@ private slots:
     Play(m);
     const int before = Uploads();
     // The reports as the decoder sends them, with nothing of the real playback in between.
-    win->Playing(0, true);
-    for (int s : seconds) win->Playing(qAbs(s), s < 0);
+    win->ctl->Heard(0, true, win->ctl->serial);
+    for (int s : seconds) win->ctl->Heard(qAbs(s), s < 0, win->ctl->serial);
     win->Stop(false, false);
     if (pairs.isEmpty()) {
       QCOMPARE(Uploads(), before);
@@ -316,9 +323,9 @@ private slots:
     QCOMPARE(Uploads(), before + 1);
     QCOMPARE(LastUpload().toHex(),
              (QByteArray::fromHex("6e02") + kLid + kCid + m->id + pairs).toHex());
-    QCOMPARE(win->second, 0);
-    QCOMPARE(win->rangeStart, 0);
-    QVERIFY(win->ranges.isEmpty());
+    QCOMPARE(win->ctl->second, 0);
+    QCOMPARE(win->ctl->rangeStart, 0);
+    QVERIFY(win->ctl->ranges.isEmpty());
   }
 
   void speed_data() {
@@ -388,7 +395,7 @@ private slots:
     QCOMPARE(Offers(), (QList<bool>{true, true, false}));
     QVERIFY(!win->content);
     QVERIFY(!win->media);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QVERIFY(win->side->isVisible());
     QVERIFY(Dialogs().isEmpty());
 
@@ -494,13 +501,13 @@ private slots:
     Play(Media("long.kivo"));
     Reach(1);
     QTest::keyClick(win.get(), Qt::Key_Right);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 10 && win->second <= 13, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= 10 && win->ctl->second <= 13, 10000);
     Reach(13);
     QTest::keyClick(win.get(), Qt::Key_Left);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 3 && win->second <= 6, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= 3 && win->ctl->second <= 6, 10000);
     win->main->foot->seek->setValue(30);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 30 && win->second <= 32, 10000);
-    QTRY_COMPARE(win->main->foot->seek->value(), win->second);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= 30 && win->ctl->second <= 32, 10000);
+    QTRY_COMPARE(win->main->foot->seek->value(), win->ctl->second);
   }
 
   // With the keyboard alone while a media plays: Space on the player area pauses and plays;
@@ -518,9 +525,9 @@ private slots:
     WFoot* foot = main->foot;
     main->setFocus();
     QTest::keyClick(main, Qt::Key_Space);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QTest::keyClick(main, Qt::Key_Space);
-    QVERIFY(win->playing);
+    QVERIFY(win->ctl->playing);
 
     for (int i = 0; i < 20 && win->focusWidget() != foot->seek; ++i)
       QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
@@ -543,13 +550,13 @@ private slots:
     foot->seek->setFocus();
     QVERIFY(foot->gain->slider->isVisible());
     Reach(3);
-    const int from = win->second;
+    const int from = win->ctl->second;
     QTest::keyClick(foot->seek, Qt::Key_Right);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= from + 9 && win->second <= from + 13, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= from + 9 && win->ctl->second <= from + 13, 10000);
 
     main->setFocus();
     QTest::keyClick(main, Qt::Key_Space);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     // Without the focus in them, the sliders fold away when the mouse is not over them.
     QVERIFY(!foot->gain->slider->isVisible() && !foot->rate->slider->isVisible());
   }
@@ -635,6 +642,74 @@ private slots:
   }
 
   // A media name from the service is shown as written in the foot bar, never as markup.
+  // Waits without turning the event loop, so that what the engine reports meanwhile stays
+  // queued for this thread.
+  static bool Hold(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > ms) return false;
+      QThread::msleep(5);
+    }
+    return true;
+  }
+
+  // Seconds the media before reported, handled only after the next one's start has begun,
+  // belong to that media: they move neither the next one's second nor its stored position or
+  // ranges. The next one waits for its file, so that it reports no second of its own.
+  void staleSecondDropped() {
+    CONFS->pcont = false;
+    Play(Media("long.kivo"));
+    Reach(1);
+    WMedia* next = Media("av.kivo");
+    QVERIFY(QFile::remove(win->folder.filePath(next->item.Name(false) + ".kivo")));
+    const int heard = win->ctl->second;
+    // Later seconds of the first media queue up here.
+    QThread::msleep(1500);
+    win->Start(next);
+    QVERIFY(Hold([this] { return !win->decoder->stop; }));
+    QCoreApplication::processEvents();
+    QVERIFY(heard >= 1);
+    QCOMPARE(win->content, next);
+    QCOMPARE(win->ctl->second, 0);
+    win->Stop(false, false);
+    QCOMPARE(TestEnv::Resume(next->id), -1);
+    QVERIFY(Seen::Load(next->id).isEmpty());
+  }
+
+  // An error of a start that failed, handled only after the learner opened a text, leaves the
+  // text on screen: the playback it belongs to has ended already.
+  void staleErrorKeepsText() {
+    WMedia* m = Damaged();
+    QVERIFY(m);
+    QJsonObject item{{"_id", "dddddddddddddddddddddddd"},
+                     {"type", "txt"},
+                     {"name", "Notes"},
+                     {"text", "<p>read</p>"}};
+    auto* text = new WText(1, item, nullptr, nullptr, QDir(course.path()));
+    text->setParent(&rows);
+    win->Start(m);
+    // The failed start has ended on the decoder thread; its error waits in this thread's queue.
+    QVERIFY(Hold([this] { return win->decoder->Pending() == 0; }));
+    win->Start(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(win->content, text);
+    QVERIFY(!win->main->text->isHidden());
+    QVERIFY(win->main->error->isHidden());
+  }
+
+  // "vgpu" turned on while the painter surface is the one shown (a course's cover still on its
+  // way): the pictures are made for the surface shown, never planes it would read as RGB.
+  void picturesForTheSurfaceShown() {
+    QVERIFY(dynamic_cast<MVideoC*>(win->main->video));
+    CONFS->vgpu = true;
+    const auto back = qScopeGuard([] { CONFS->vgpu = false; });
+    Play(Media("av.kivo"));
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->video->Frame(), 10000);
+    QVERIFY(dynamic_cast<MVideoC*>(win->main->video));
+    QCOMPARE(win->main->video->Frame()->format, int(AV_PIX_FMT_RGB32));
+  }
+
   void plainTitle_data() { Markup::Rows(); }
   void plainTitle() {
     QFETCH(QString, name);
@@ -680,15 +755,15 @@ private slots:
     Play(Media("long.kivo"));
     QTRY_COMPARE(saver->live.size(), 1);
     QTest::keyClick(win.get(), Qt::Key_Space);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPlay.cacheKey());
     QTRY_COMPARE(saver->live.size(), 0);
     QTest::keyClick(win.get(), Qt::Key_Space);
-    QVERIFY(win->playing);
+    QVERIFY(win->ctl->playing);
     QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPause.cacheKey());
     QTRY_COMPARE(saver->live.size(), 1);
     for (int i = 0; i < 21; ++i) win->PlayTog();
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QTRY_COMPARE(saver->live.size(), 0);
     QVERIFY(saver->most <= 1);
 
@@ -711,7 +786,7 @@ private slots:
     Play(Media("av.kivo"));
     win->side->hide();
     QTRY_COMPARE(saver->live.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!win->playing, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->ctl->playing, 15000);
     QVERIFY(win->side->isVisible());
     QCOMPARE(win->main->foot->play->icon().cacheKey(), win->main->foot->iPlay.cacheKey());
     QTRY_COMPARE(saver->live.size(), 0);
@@ -735,13 +810,13 @@ private slots:
     win->PlayTog();
     QTest::qWait(300);
     const int before = Uploads();
-    win->Playing(0, true);
-    for (int s = 1; s <= 8; ++s) win->Playing(s, false);
+    win->ctl->Heard(0, true, win->ctl->serial);
+    for (int s = 1; s <= 8; ++s) win->ctl->Heard(s, false, win->ctl->serial);
     QVERIFY(!win->close());
-    QVERIFY(win->dthread->isFinished());
+    QVERIFY(win->ctl->dthread->isFinished());
     QCOMPARE(Uploads(), before + 1);
     QCOMPARE(TestEnv::Resume(m->id), 8);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
   }
 
   void cleanupTestCase() {

@@ -25,6 +25,7 @@
 #include "window/WMain.h"
 #include "window/WRate.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -195,7 +196,7 @@ private slots:
 
     // Space pauses; the picture then is one of the video's own.
     QTest::keyClick(win.get(), Qt::Key_Space);
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QVERIFY(!win->decoder->player->playing);
     QTest::qWait(300);
     auto* surface = dynamic_cast<QWidget*>(main->video);
@@ -210,18 +211,18 @@ private slots:
       qWarning() << "difference" << best;
       win->grab().save(qEnvironmentVariable("WATCH_SHOTS") + "/paused.png");
     }
-    const int paused = win->second;
+    const int paused = win->ctl->second;
     QTest::qWait(500);
-    QCOMPARE(win->second, paused);
+    QCOMPARE(win->ctl->second, paused);
 
     // Playing again; Right seeks ten seconds on once they are there.
     QTest::keyClick(win.get(), Qt::Key_Space);
-    QVERIFY(win->playing);
-    QTRY_VERIFY_WITH_TIMEOUT(main->foot->seek->fraction * 60 >= win->second + 12, 20000);
-    const int before = win->second;
+    QVERIFY(win->ctl->playing);
+    QTRY_VERIFY_WITH_TIMEOUT(main->foot->seek->fraction * 60 >= win->ctl->second + 12, 20000);
+    const int before = win->ctl->second;
     QTest::keyClick(win.get(), Qt::Key_Right);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= before + 9, 10000);
-    QVERIFY(win->second <= before + 12);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= before + 9, 10000);
+    QVERIFY(win->ctl->second <= before + 12);
 
     // "]" raises the speed, with the notice the first time.
     QTest::keyClick(win.get(), Qt::Key_BracketRight);

@@ -12,7 +12,7 @@
 #include "library/WMedia.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
-#include "playback/Decoder.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
     find.stop();
     Click(media);
   });
-  QObject::connect(win.decoder, &Decoder::Playing, &win, [&](int s, bool) {
-    if (s < 0) return;
+  QObject::connect(win.ctl, &Controller::Second, &win, [&](int s) {
     std::printf("%d\n", s);
     std::fflush(stdout);
     if (stopAt < 0 || s < stopAt || win.content != media) return;

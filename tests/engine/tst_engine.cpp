@@ -182,16 +182,21 @@ private slots:
         errors(&d, &Decoder::Error);
     Sink sink;
     sink.Start();
-    d.Start(nullptr, Cached("av.kivo", d));
-    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 30000);
+    const int serial = d.Start(Cached("av.kivo", d), 0, CONFS->vgpu);
+    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false, serial}), 30000);
     QVector<float> sound = sink.Stop();
 
     QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
     QCOMPARE(started.size(), 1);
-    QCOMPARE(started[0][1].toInt(), 160);
-    QCOMPARE(started[0][2].toInt(), 90);
+    QCOMPARE(started[0][0].toInt(), 160);
+    QCOMPARE(started[0][1].toInt(), 90);
+    // Every report names its playback.
+    QCOMPARE(started[0][2].toInt(), serial);
     QList<int> seconds;
-    for (const auto& p : playing) seconds << p[0].toInt();
+    for (const auto& p : playing) {
+      seconds << p[0].toInt();
+      QCOMPARE(p[2].toInt(), serial);
+    }
     // The rewind after the end reads the start again: its second comes as after a seek.
     QCOMPARE(seconds, (QList<int>{-1, 0, 1, 2, 3, -2, 0}));
     QCOMPARE(playing.last()[1].toBool(), true);
@@ -207,8 +212,8 @@ private slots:
     QTRY_VERIFY(d.player->Queued() > 0);
     playing.clear();
     d.player->Play();
-    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 30000);
-    QCOMPARE(playing.first(), (QList<QVariant>{1, false}));
+    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false, serial}), 30000);
+    QCOMPARE(playing.first(), (QList<QVariant>{1, false, serial}));
     QCOMPARE(started.size(), 1);
   }
 
@@ -217,10 +222,10 @@ private slots:
     Engine e;
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), playing(&d, &Decoder::Playing);
-    d.Start(nullptr, Cached("a.kivo", d));
+    d.Start(Cached("a.kivo", d), 0, CONFS->vgpu);
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+    QCOMPARE(started[0][0].toInt(), 0);
     QCOMPARE(started[0][1].toInt(), 0);
-    QCOMPARE(started[0][2].toInt(), 0);
     QVERIFY(d.SeekTo(2, 0));
     QVERIFY(!d.SeekTo(1, 0));  // one seek at a time
     // The seek lands on the audio packet at or before 2 s (1.99 s in this clip).
@@ -239,7 +244,7 @@ private slots:
     Engine e;
     Decoder& d = e.decoder;
     QSignalSpy started(&d, &Decoder::Started), errors(&d, &Decoder::Error);
-    d.Start(nullptr, Cached("av.kivo", d));
+    d.Start(Cached("av.kivo", d), 0, CONFS->vgpu);
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
     d.Stop();
     QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), 0, 5000);
@@ -257,7 +262,7 @@ private slots:
     const MediaItem item = Cached("av.kivo", d);
     QSignalSpy errors(&d, &Decoder::Error);
     for (int i = 0; i < 60; ++i) {
-      d.Start(nullptr, item);
+      d.Start(item, 0, CONFS->vgpu);
       if (i % 3 == 0) QTest::qWait(i % 7);  // sometimes while it opens or plays
       d.Stop();
     }

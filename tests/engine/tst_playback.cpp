@@ -7,7 +7,6 @@
 
 #include "BuildConfig.h"
 #include "Service.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/Player.h"
@@ -22,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -66,7 +66,6 @@ Picture Look(const AVFrame* f) {
 struct Engine {
   Engine() {
     qRegisterMetaType<AVFrame*>("AVFrame*");
-    qRegisterMetaType<WMedia*>("WMedia*");
     decoder.moveToThread(&thread);
     thread.start(QThread::TimeCriticalPriority);
     QObject::connect(&decoder, &Decoder::Paint, &gui, [this](AVFrame* f) {
@@ -86,7 +85,7 @@ struct Engine {
     // On the decoder thread, before the first packet is read.
     QObject::connect(
         &decoder, &Decoder::Started, &decoder,
-        [this](WMedia*, int, int) {
+        [this] {
           if (onStart) onStart(decoder);
         },
         Qt::DirectConnection);
@@ -112,7 +111,7 @@ struct Engine {
     item.id = kId;
     item.size[0] = size;
     decoder.folder = QDir(course.path());
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
   }
   QString File() const { return course.filePath(MediaItem::File(QString(kId.toHex()))); }
 
@@ -446,6 +445,25 @@ private slots:
 
   // Damaged or unopenable cache files end the playback with their error code, or (damaged
   // packet data) are played through by skipping what does not decode; never a crash.
+  // A playback's end waits for its presentation thread: nothing of the old thread (a late
+  // device error, its stop of the running playback) can reach the next one. The thread is
+  // held in a picture's hand-over while the playback stops.
+  void presentationJoined() {
+    Engine e;
+    std::atomic<bool> held{false};
+    QObject::connect(
+        &e.decoder, &Decoder::Paint, &e.decoder,
+        [&held](AVFrame*) {
+          if (!held.exchange(true)) QThread::msleep(1000);
+        },
+        Qt::DirectConnection);
+    e.Start("av.kivo");
+    QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 10000));
+    e.decoder.Stop();
+    QVERIFY(QTest::qWaitFor([&] { return e.decoder.Pending() == 0; }, 10000));
+    QVERIFY(!e.decoder.player->isRunning());
+  }
+
   void damaged_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("code");  // 0: played to the end

@@ -17,6 +17,7 @@
 #include "window/WMain.h"
 #include "window/WRate.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -124,7 +125,8 @@ private slots:
                           SLOT(Changed(QString, QVariantMap, QStringList))));
 
     win->Start(rows[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->playing && win->second >= 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->ctl->playing && win->ctl->second >= 1,
+                             60000);
   }
 
   void cleanupTestCase() {
@@ -145,30 +147,30 @@ private slots:
   // Announcements follow changes: a second of unchanged playback announces nothing.
   void quietWhileNothingChanges() {
     heard.changed.clear();
-    const int at = win->second;
+    const int at = win->ctl->second;
     QTest::qWait(1500);
-    QVERIFY(win->second > at);
+    QVERIFY(win->ctl->second > at);
     QVERIFY(heard.changed.isEmpty());
   }
 
   void playPause() {
     Ctl({"play-pause"});
-    QTRY_VERIFY(!win->playing);
+    QTRY_VERIFY(!win->ctl->playing);
     QVERIFY(!win->decoder->player->playing);
     QCOMPARE(Ctl({"status"}), QString("Paused"));
-    const int at = win->second;
+    const int at = win->ctl->second;
     QTest::qWait(1200);
-    QCOMPARE(win->second, at);
+    QCOMPARE(win->ctl->second, at);
     Ctl({"play-pause"});
-    QTRY_VERIFY(win->playing);
-    QTRY_VERIFY_WITH_TIMEOUT(win->second > at, 5000);
+    QTRY_VERIFY(win->ctl->playing);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second > at, 5000);
     QCOMPARE(Ctl({"status"}), QString("Playing"));
   }
 
   void seek() {
     heard.seeked.clear();
     Ctl({"position", "30"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->second >= 30 && win->second <= 33, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= 30 && win->ctl->second <= 33, 10000);
     QTRY_VERIFY(!heard.seeked.isEmpty());
     // A seek made in the window is told as well.
     heard.seeked.clear();
@@ -209,27 +211,27 @@ private slots:
     set(1.0);
     QTRY_COMPARE(speed->value(), 5);
     set(0.0);
-    QTRY_VERIFY(!win->playing);
+    QTRY_VERIFY(!win->ctl->playing);
     Ctl({"play"});
-    QTRY_VERIFY(win->playing);
+    QTRY_VERIFY(win->ctl->playing);
   }
 
   void mediaKey() {
-    QVERIFY(win->playing);
+    QVERIFY(win->ctl->playing);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
     QApplication::sendEvent(win.get(), &press);
-    QTRY_VERIFY(!win->playing);
+    QTRY_VERIFY(!win->ctl->playing);
     QKeyEvent again(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
     QApplication::sendEvent(win.get(), &again);
-    QTRY_VERIFY(win->playing);
+    QTRY_VERIFY(win->ctl->playing);
   }
 
   void next() {
     Ctl({"next"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[1] && win->playing, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[1] && win->ctl->playing, 15000);
     QCOMPARE(Ctl({"metadata", "xesam:title"}), QString("Clip 2"));
     Ctl({"previous"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[0] && win->playing, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[0] && win->ctl->playing, 15000);
     Ctl({"stop"});
     QTRY_VERIFY(!win->media);
     QCOMPARE(Ctl({"status"}), QString("Stopped"));

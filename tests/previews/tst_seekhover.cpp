@@ -18,6 +18,7 @@
 #include "window/WFoot.h"
 #include "window/WMain.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -93,10 +94,10 @@ class TstSeekHover : public QObject {
     win->Start(m);
     // A minute: under ThreadSanitizer a start takes 15 to 25 s of a busy core here (its shadow
     // memory work on every picture's buffers), not a wait.
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->playing, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->content == m && win->ctl->playing, 60000);
     // Still: the seek bar's handle stays where it is while the pointer moves.
     win->PlayTog();
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
   }
 
   WSlider* Seek() const { return win->main->foot->seek; }

@@ -20,6 +20,7 @@
 #include "progress/Seen.h"
 #include "progress/WShare.h"
 #include "window/WMain.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -149,9 +150,9 @@ class TstProgress : public QObject {
   // second the stop saved.
   int PlayTo(WMedia* m, int at) {
     win->Start(m);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->playing, 15000); }();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(win->second >= at, 60000); }();
-    const int stopped = win->second;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->ctl->playing, 15000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= at, 60000); }();
+    const int stopped = win->ctl->second;
     win->Stop(false, false);
     return stopped;
   }

@@ -13,6 +13,7 @@
 #include "window/BButton.h"
 #include "window/MError.h"
 #include "window/WMain.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QJsonObject>
@@ -154,10 +155,10 @@ private slots:
     m->setParent(&rows);
     win->content = m;
     win->media = m;
-    win->playing = true;
+    win->ctl->playing = true;
     Answer();
     QVERIFY(win->main->error->isVisible());
-    QVERIFY(!win->playing);
+    QVERIFY(!win->ctl->playing);
     QCOMPARE(win->content, nullptr);
     QCOMPARE(win->media, nullptr);
   }

@@ -2,12 +2,14 @@
 // service accepts them, the flush at every start, the shutdown, two courses, a store that
 // fails, the retry while running, the flush in batches and the table's bound.
 #include "support/Stand.h"
+#include "support/Playback.h"
 #include "support/TestEnv.h"
 
 #include "app/Transaction.h"
 #include "app/WDialog.h"
 #include "library/WMedia.h"
 #include "service/Uploads.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QJsonObject>
@@ -225,11 +227,10 @@ private slots:
   // (the reports that lead there are tst_control's).
   void stopPosts() {
     WMedia* m = Media();
-    win->content = m;
-    win->media = m;
-    win->ranges = {{0, 9}};
-    win->rangeStart = 120;
-    win->second = 200;
+    Current(*win, m);
+    win->ctl->ranges = {{0, 9}};
+    win->ctl->rangeStart = 120;
+    win->ctl->second = 200;
     win->Stop(false, false);
     const QByteArray record = QByteArray::fromHex("6e02") + kLidA + kCidA + kMid +
                               QByteArray::fromHex("0000000900180028");
@@ -289,12 +290,11 @@ private slots:
   // that row and posts it once.
   void pending() {
     WMedia* m = Media();
-    win->content = m;
-    win->media = m;
-    win->check = Checkpoint();
-    win->check.heard = true;
+    Current(*win, m);
+    win->ctl->check = Checkpoint();
+    win->ctl->check.heard = true;
     const auto play = [this](int second) {
-      win->second = second;
+      win->ctl->second = second;
       for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
     };
     play(3);
@@ -306,19 +306,19 @@ private slots:
       return Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, ranges));
     };
     QCOMPARE(Stored(), QList<QByteArray>{record({{0, 4}})});
-    const int row = win->check.row;
+    const int row = win->ctl->check.row;
     QVERIFY(row > 0);
     // Watched up to 47 s, then a seek to 120 and on to 150 (the reports that lead there are
     // tst_control's).
-    win->ranges = {{0, 9}};
-    win->rangeStart = 120;
+    win->ctl->ranges = {{0, 9}};
+    win->ctl->rangeStart = 120;
     play(150);
     QCOMPARE(TestEnv::Resume(m->id), 150);
     QCOMPARE(Stored(), QList<QByteArray>{record({{0, 9}, {24, 30}})});
-    QCOMPARE(win->check.row, row);
+    QCOMPARE(win->ctl->check.row, row);
     QVERIFY(Posts().isEmpty());
 
-    win->second = 200;
+    win->ctl->second = 200;
     win->Stop(false, false);
     QCOMPARE(TestEnv::Resume(m->id), 200);
     QSqlQuery q("SELECT id, body FROM uploads");
@@ -327,7 +327,7 @@ private slots:
     QCOMPARE(q.value(1).toByteArray().toHex(), record({{0, 9}, {24, 40}}).toHex());
     QCOMPARE(Answers(1), QList<bool>{true});
     QCOMPARE(Stored(), QList<QByteArray>());
-    QCOMPARE(win->check.row, 0);
+    QCOMPARE(win->ctl->check.row, 0);
     const QList<svc::Upload> got = stand->Uploads();
     QCOMPARE(got.size(), 1);
     QCOMPARE(got[0].ranges, (QVector<QPair<int, int>>{{0, 9}, {24, 40}}));
@@ -343,20 +343,19 @@ private slots:
   void pendingShort() {
     QFETCH(bool, row);
     WMedia* m = Media();
-    win->content = m;
-    win->media = m;
-    win->check = Checkpoint();
-    win->check.heard = true;
-    if (row) win->check.row = win->uploads->Keep(0, "pending");
-    win->second = 4;
+    Current(*win, m);
+    win->ctl->check = Checkpoint();
+    win->ctl->check.heard = true;
+    if (row) win->ctl->check.row = win->uploads->Keep(0, "pending");
+    win->ctl->second = 4;
     for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
     QCOMPARE(TestEnv::Resume(m->id), 4);
     QCOMPARE(Stored(), QList<QByteArray>());
-    win->second = 5;
+    win->ctl->second = 5;
     win->Stop(false, false);
     QCOMPARE(TestEnv::Resume(m->id), 5);
     QCOMPARE(Stored(), QList<QByteArray>());
-    QCOMPARE(win->check.row, 0);
+    QCOMPARE(win->ctl->check.row, 0);
     QTest::qWait(200);
     QVERIFY(Posts().isEmpty());
   }
@@ -420,9 +419,8 @@ private slots:
   // Closing while a media is on: stored without a request; the next start posts it.
   void shutdown() {
     WMedia* m = Media();
-    win->content = m;
-    win->media = m;
-    win->second = 47;
+    Current(*win, m);
+    win->ctl->second = 47;
     QVERIFY(!win->close());
     const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, {{0, 9}}));
     QCOMPARE(Stored(), QList<QByteArray>{record});

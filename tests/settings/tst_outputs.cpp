@@ -89,8 +89,8 @@ private slots:
     Sink there, here;
     there.Start(extra.name);
     here.Start("test_sink");
-    d.Start(nullptr, item);
-    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false}), 30000);
+    const int serial = d.Start(item, 0, CONFS->vgpu);
+    QTRY_VERIFY_WITH_TIMEOUT(playing.contains({-2, false, serial}), 30000);
     const QVector<float> toOther = there.Stop(), toDefault = here.Stop();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
     QCOMPARE(d.player->device.deviceName(), other ? extra.name : QString("test_sink"));

@@ -173,7 +173,6 @@ private slots:
     item.size[0] = QFileInfo(file).size();
     item.cdn[0] = 1;
     qRegisterMetaType<AVFrame*>("AVFrame*");
-    qRegisterMetaType<WMedia*>("WMedia*");
     Decoder decoder;
     QThread thread;
     decoder.moveToThread(&thread);
@@ -199,7 +198,7 @@ private slots:
     decoder.folder = QDir(course.path());
     // A surface of another size: the OpenGL chain leaves scaling to the graphics card.
     decoder.Size(640, 360);
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     decoder.Stop();
     QTRY_COMPARE_WITH_TIMEOUT(decoder.Pending(), 0, 10000);

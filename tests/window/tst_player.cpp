@@ -12,6 +12,7 @@
 #include "window/WLogo.h"
 #include "window/WMain.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -49,13 +50,13 @@ private slots:
 
   void init() {
     main->HideAll();
-    win->playing = false;
+    win->ctl->playing = false;
     main->Controls(true);
   }
 
   void idleTicks() {
     main->started = true;
-    win->playing = true;
+    win->ctl->playing = true;
     main->Controls(true);
     QVERIFY(Head() && Foot());
     Tick();

@@ -11,6 +11,7 @@
 #include "window/WMain.h"
 #include "window/WRate.h"
 #include "window/WSlider.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QApplication>
@@ -214,9 +215,9 @@ private slots:
     volume->setValue(50);
     speed->setValue(5);
     // Bars hidden first: every key shows them again.
-    win->playing = true;
+    win->ctl->playing = true;
     for (int i = 0; i < 3; ++i) main->Controls(false);
-    win->playing = false;
+    win->ctl->playing = false;
     QVERIFY(!main->head->isVisible());
     if (key < 0x100) {
       QTest::keyClick(win.get(), Qt::Key(key));

@@ -5,10 +5,6 @@
 #include "playback/MediaItem.h"
 #include "playback/Player.h"
 
-// The start report's first argument is the window's row, which a program of the core alone
-// never sees and only passes on: its pointer is opaque here (its reports are taken directly).
-Q_DECLARE_OPAQUE_POINTER(WMedia*)
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -224,7 +220,7 @@ Play::Result Play::Run(const Options& o, QString& why) {
                        loop.quit();
                      });
 
-    decoder.Start(nullptr, item);
+    decoder.Start(item, 0, CONFS->vgpu);
     loop.exec();
 
     decoder.Stop();

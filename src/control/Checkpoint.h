@@ -2,7 +2,7 @@
 
 // When the playing media's position and watched ranges are saved between its start and its
 // stop, so that a kill or a power loss costs at most Every seconds of them. Driven by the
-// window's one-second tick; plain data, GUI thread.
+// housekeeping tick; plain data, GUI thread.
 struct Checkpoint {
   static constexpr int Every = 5;
 
