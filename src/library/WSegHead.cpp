@@ -15,8 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>
-#include <QVBoxLayout>
-
 
 WSegHead::WSegHead(const QString& name, bool offers) : offers(offers) {
   setObjectName("head");
