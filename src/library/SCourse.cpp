@@ -27,6 +27,7 @@ void SCourse::Offline(bool offline) {
 void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArray& items,
                      const QJsonObject& progress) {
   emit Rebuilding();
+  ref = {downloads, seen, lid, cid};
   title->setText(Elide(info.value("name").toString()));
   if (QWidget* old = scroll->takeWidget()) old->deleteLater();
   content = new QWidget;
@@ -48,7 +49,7 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
       if (e.segment < 0) Row(i);
       continue;
     }
-    auto* s = new WSegment(e.item, this);
+    auto* s = new WSegment(e.item, &ref);
     s->fill = [this, i] { Fill(i); };
     contentLayout->addWidget(s);
     made[i] = s;
@@ -73,9 +74,9 @@ void SCourse::Course(const QDir& folder, const QJsonObject& info, const QJsonArr
     }
   }
   contentLayout->addStretch();
-  if (seen)
+  if (ref.seen)
     for (QWidget* w : made)
-      if (auto* s = qobject_cast<WSegment*>(w)) s->head->Watch(seen);
+      if (auto* s = qobject_cast<WSegment*>(w)) s->Watch(ref.seen);
   scroll->setWidget(content);
   show();
 }
@@ -120,7 +121,7 @@ void SCourse::Row(int i) {
   auto* preq = e.preq >= 0 ? static_cast<WExam*>(Make(e.preq)) : nullptr;
   WContent* c;
   if (type == "vid" || type == "aud") {
-    auto* m = new WMedia(e.number, e.item, segment, preq, this, folder);
+    auto* m = new WMedia(e.number, e.item, segment, preq, &ref, folder);
     connect(m, &WMedia::Remove, this, [this, m] { emit Remove(m); });
     c = m;
   } else if (type == "txt" || type == "dls") {
@@ -129,7 +130,10 @@ void SCourse::Row(int i) {
     c = new WExam(e.number, e.item, segment, preq, progress);
   }
   connect(c, &WContent::Chosen, this, [this, c] { emit Chosen(c); });
-  (segment ? segment->layout : contentLayout)->addWidget(c);
+  if (segment)
+    segment->Add(c);
+  else
+    contentLayout->addWidget(c);
   made[i] = c;
 }
 

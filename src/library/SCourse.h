@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CourseRef.h"
 #include "library/Format.h"
 #include "library/WSPane.h"
 
@@ -72,6 +73,8 @@ private:
   // Makes the content row of entry i into its segment or the page.
   void Row(int i);
 
+  // What the rows need of the course, from downloads, seen, lid and cid as Course found them.
+  CourseRef ref;
   QVector<Format::Entry> entries;
   QVector<QWidget*> made;
   QDir folder;

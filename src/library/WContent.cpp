@@ -4,27 +4,25 @@
 #include "library/Elide.h"
 #include "library/Format.h"
 #include "library/Link.h"
-#include "library/WExam.h"
-#include "library/WSegHead.h"
-#include "library/WSegment.h"
 #include "window/Icon.h"
 #include "window/Rows.h"
 #include "window/Tip.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq, TYPE type)
+WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
+                   const WContent* gate, TYPE type)
     : type(type),
       time(Format::Seconds(item)),
       id(Format::Id(item.value("_id").toString())),
       title(item.value("name").toString()),
       preq(preq),
-      segment(segment) {
+      segment(segment),
+      gate(gate) {
   const QString name = item.value("name").toString();
   const QString about = item.value("desc").toString();
   const bool ltr = CONFS->ltr;
@@ -50,14 +48,14 @@ WContent::WContent(int n, const QJsonObject& item, WSegment* segment, WExam* pre
     length->setContentsMargins(4, 3, 4, 0);
     top->addWidget(length);
   }
-  if (preq) {
+  if (gate) {
     lock = new QLabel;
     lock->setObjectName("lock");
     lock->setPixmap(Icon::Icons.value("lock"));
     lock->setContentsMargins(4, 2, 4, 0);
-    lock->setToolTip(Tip(tr("Opens once the exam %1 is passed.").arg(preq->title)));
+    lock->setToolTip(Tip(tr("Opens once the exam %1 is passed.").arg(gate->title)));
     top->addWidget(lock);
-    lock->setVisible(!preq->passed);
+    lock->setVisible(!gate->Passed());
   }
   auto* icon = new QLabel;
   icon->setPixmap(Icon::Icons.value(item.value("type").toString()));
@@ -84,20 +82,11 @@ void WContent::Mark(bool on) {
                      "#desc, #time, #name {color: #FFF}"
                    : "");
   if (desc) desc->setVisible(on);
-  if (!segment) return;
-  WSegHead* head = segment->head;
-  head->clickable = !on;
-  head->effect->setOpacity(on ? 0.3 : 0.999);
-  segment->held = on;
-  if (on) {
-    segment->expanded = true;
-    segment->body->show();
-    head->Expand(true);
-  }
+  emit Marked(on);
 }
 
 void WContent::Marks() {
-  if (lock) lock->setVisible(!preq->passed);
+  if (lock) lock->setVisible(!gate->Passed());
 }
 
 bool WContent::Search(const QString& text) {

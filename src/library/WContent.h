@@ -20,14 +20,19 @@ class WContent : public WSearch {
 public:
   enum TYPE { MEDIA = 0, TEXT = 1, EXAM = 2 };
 
-  // n is the content's number across the course; preq the exam that must be passed first.
-  WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq, TYPE type);
+  // n is the content's number across the course; preq the exam that must be passed first, and
+  // gate the same exam as a content (the base cannot see the exam's header: the subclasses pass
+  // both).
+  WContent(int n, const QJsonObject& item, WSegment* segment, WExam* preq, const WContent* gate,
+           TYPE type);
 
-  // Highlights the row as the content being played (and holds its segment open), or not.
+  // Highlights the row as the content being played, or not; its segment learns of it by Marked.
   void Mark(bool on);
   // Shows what the row's state is now: a lock while its prerequisite exam is not passed (the
   // exam's name in its tool tip), and for an exam a check once it is passed.
   virtual void Marks();
+  // Whether contents that wait for this one may open: only an exam can hold them back.
+  virtual bool Passed() const { return true; }
   bool Search(const QString& text) override;
 
   // Lower case, for searching.
@@ -40,6 +45,8 @@ public:
   // The name as the item list gives it.
   QString title;
   WExam* preq;
+  // The segment that holds the row (none: it stands on the page itself). The row does not reach
+  // into it: the segment follows the row's signals.
   WSegment* segment;
   QLabel* desc = nullptr;
   // Shown while the prerequisite exam is not passed; none without one.
@@ -52,8 +59,14 @@ public:
 signals:
   // A click or Return asks for the content to be shown or played; the course view forwards it.
   void Chosen();
+  // Mark was called: the row is now the content being played (on), or no longer.
+  void Marked(bool on);
 
 protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  // preq as a content; none without one.
+  const WContent* gate;
 };

@@ -8,7 +8,7 @@
 
 WExam::WExam(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
              const QJsonObject& progress)
-    : WContent(n, item, segment, preq, EXAM),
+    : WContent(n, item, segment, preq, preq, EXAM),
       passed(Format::Passed(progress, item.value("_id").toString())),
       questions(item.value("items").toArray()) {
   const QJsonObject exam = item.value("exam").toObject();

@@ -14,6 +14,7 @@ public:
         const QJsonObject& progress);
 
   void Marks() override;
+  bool Passed() const override { return passed; }
 
   bool passed;
   // Later contents, up to and including the next such exam, wait until this one is passed.

@@ -3,9 +3,10 @@
 #include "app/Configs.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloads.h"
+#include "library/CourseRef.h"
 #include "library/MenuPoint.h"
-#include "library/SCourse.h"
 #include "library/WAction.h"
+#include "library/WExam.h"
 #include "progress/Seen.h"
 #include "progress/WShare.h"
 #include "window/Icon.h"
@@ -22,9 +23,9 @@
 #include <QVBoxLayout>
 
 
-WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
-               const QDir& folder)
-    : WContent(n, item, segment, preq, MEDIA),
+WMedia::WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq,
+               const CourseRef* course, const QDir& folder)
+    : WContent(n, item, segment, preq, preq, MEDIA),
       audio(item.value("type").toString() == "aud"),
       name(item.value("name").toString()),
       img(item.value("img").toString()),

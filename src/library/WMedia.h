@@ -7,8 +7,8 @@
 #include <QDir>
 
 class QLabel;
-class SCourse;
 class WShare;
+struct CourseRef;
 
 // A video or audio content. Its file lives in the course folder under the cache name of its
 // variant; a right click or a long press offers to fetch it in advance or to delete it.
@@ -16,9 +16,9 @@ class WMedia : public WContent {
   Q_OBJECT
 
 public:
-  // course is the view that holds the row: its download list, its course's ids and its watched
-  // figures (none: no menu entry acts, no figures).
-  WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, SCourse* course,
+  // course is what the row needs of its course: its download list, its ids and its watched
+  // figures (none: no menu entry acts, no figures); it outlives the row.
+  WMedia(int n, const QJsonObject& item, WSegment* segment, WExam* preq, const CourseRef* course,
          const QDir& folder);
 
   // The media menu at pos, in global coordinates.
@@ -35,7 +35,7 @@ public:
   MediaItem item;
   QString name;
   QString img;
-  SCourse* course;
+  const CourseRef* course;
   QDir folder;
   Chapters chapters;
   WShare* share;

@@ -1,15 +1,8 @@
 #include "WSegHead.h"
 
-#include "app/Configs.h"
-#include "downloads/Batch.h"
-#include "downloads/SDownloads.h"
 #include "library/Elide.h"
 #include "library/MenuPoint.h"
-#include "library/SCourse.h"
 #include "library/WAction.h"
-#include "library/WMedia.h"
-#include "library/WSegment.h"
-#include "progress/Seen.h"
 #include "window/Icon.h"
 #include "window/Rows.h"
 #include "window/Tip.h"
@@ -22,21 +15,19 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>
-#include <QVBoxLayout>
 
-
-WSegHead::WSegHead(WSegment* segment) : segment(segment) {
+WSegHead::WSegHead(const QString& name, bool offers) : offers(offers) {
   setObjectName("head");
   setCursor(Qt::PointingHandCursor);
   grabGesture(Qt::TapAndHoldGesture);
-  Rows::Make(this, segment->name);
+  Rows::Make(this, name);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(15, 15, 15, 0);
   layout->setSpacing(0);
-  auto* name = new QLabel(Elide(segment->name));
-  name->setObjectName("name");
-  name->setTextFormat(Qt::PlainText);
-  name->setToolTip(Tip(segment->name));
+  auto* label = new QLabel(Elide(name));
+  label->setObjectName("name");
+  label->setTextFormat(Qt::PlainText);
+  label->setToolTip(Tip(name));
   arrow = new QLabel;
   effect = new QGraphicsOpacityEffect(arrow);
   effect->setOpacity(1.0);
@@ -45,23 +36,13 @@ WSegHead::WSegHead(WSegment* segment) : segment(segment) {
   count->setObjectName("count");
   count->setContentsMargins(6, 0, 6, 0);
   count->hide();
-  layout->addWidget(name);
+  layout->addWidget(label);
   layout->addStretch();
   layout->addWidget(count);
   layout->addWidget(arrow);
 }
 
-void WSegHead::Watch(Seen* seen) {
-  Count();
-  connect(seen, &Seen::Changed, this,
-          [this](const QByteArray&, const QByteArray&, const QByteArray& mid) {
-            for (const Watched::Media& m : segment->media)
-              if (m.id == mid) return Count();
-          });
-}
-
-void WSegHead::Count() {
-  const Watched::Count c = Watched::Tally(Seen::Stored(segment->media));
+void WSegHead::Tally(const Watched::Count& c) {
   count->setText(tr("%1 of %2 watched").arg(c.done).arg(c.total));
   count->setVisible(c.total > 0);
 }
@@ -76,11 +57,7 @@ void WSegHead::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void WSegHead::Toggle() {
-  if (!clickable) return;
-  segment->Fill();
-  segment->expanded = !segment->expanded;
-  segment->body->setVisible(segment->expanded);
-  Expand(segment->expanded);
+  if (clickable) emit Flip();
 }
 
 bool WSegHead::event(QEvent* e) {
@@ -108,26 +85,11 @@ bool WSegHead::event(QEvent* e) {
 }
 
 void WSegHead::Menu(const QPoint& pos) {
-  // Its one entry needs the course view's download list.
-  const SCourse* course = segment->course;
-  if (!course || !course->downloads) return;
+  if (!offers) return;
   // A child of the head, so it opens the way the panel reads.
   QMenu menu(this);
   auto* a = new WAction(tr("Add Segment to Download List"), &menu);
-  connect(a, &QAction::triggered, this, &WSegHead::AddDownloads);
+  connect(a, &QAction::triggered, this, &WSegHead::Download);
   menu.addAction(a);
   menu.exec(pos);
-}
-
-void WSegHead::AddDownloads() {
-  const SCourse* course = segment->course;
-  if (!course || !course->downloads) return;
-  QVector<Batch::File> files;
-  segment->Fill();
-  for (int i = 0; i < segment->layout->count(); ++i) {
-    auto* m = qobject_cast<WMedia*>(segment->layout->itemAt(i)->widget());
-    Batch::File f;
-    if (m && Batch::Wanted(m->item, m->name, CONFS->vlow, m->folder, &f)) files << f;
-  }
-  course->downloads->Add(course->lid, course->cid, files);
 }

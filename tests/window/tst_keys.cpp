@@ -301,10 +301,11 @@ private slots:
     Press(Qt::Key_Return);
     QTRY_VERIFY(win->side->course->isVisible());
     // The first row has the keys at once.
-    auto* part = win->side->course->content->findChild<WSegHead*>();
+    auto* segment = win->side->course->content->findChild<WSegment*>();
+    WSegHead* part = segment->head;
     QTRY_COMPARE(Focus(), part);
     Press(Qt::Key_Space);
-    QVERIFY(part->segment->expanded);
+    QVERIFY(segment->expanded);
     Press(Qt::Key_Down);
     auto* notes = qobject_cast<WContent*>(Focus());
     QVERIFY(notes);
@@ -347,9 +348,9 @@ private slots:
     if (open) {
       Press(Qt::Key_Return);
       QTRY_VERIFY(win->side->course->isVisible());
-      auto* part = win->side->course->content->findChild<WSegHead*>();
-      if (!part->segment->expanded) part->Toggle();
-      part->setFocus();
+      auto* segment = win->side->course->content->findChild<WSegment*>();
+      if (!segment->expanded) segment->head->Toggle();
+      segment->head->setFocus();
     }
     WSlider* volume = win->main->foot->gain->slider;
     const int before = volume->value();
