@@ -4,6 +4,7 @@
 #include "app/Configs.h"
 #include "app/Edition.h"
 #include "app/WDialog.h"
+#include "downloads/Downloads.h"
 #include "downloads/SDownloader.h"
 #include "downloads/WDownload.h"
 #include "playback/MediaItem.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVariant>
 
 namespace {
 
@@ -39,18 +39,6 @@ QLabel* Notice(const QString& text) {
   label->setContentsMargins(15, 15, 15, 15);
   label->setStyleSheet("background: #402; border-top: 1px solid #102;");
   return label;
-}
-
-// The course folder of a row; empty when the course is gone.
-QString Folder(QSqlQuery& q, const QByteArray& lid, const QByteArray& cid, QByteArray* key) {
-  q.prepare(
-      "SELECT c.path, l.key FROM courses AS c JOIN licenses AS l ON c.lid = l.lid "
-      "WHERE c.lid=? AND c.cid=?");
-  q.addBindValue(lid);
-  q.addBindValue(cid);
-  if (!q.exec() || !q.next()) return {};
-  if (key) *key = q.value(1).toByteArray();
-  return q.value(0).toString();
 }
 
 QString File(const QByteArray& mid, bool low) {
@@ -135,13 +123,8 @@ SDownloads::SDownloads() {
   frame->addStretch();
   body->addLayout(frame);
 
-  // Its own statement: appending a row looks up the row's course on `query`.
-  QSqlQuery load("SELECT * FROM downloads ORDER BY id");
-  while (load.next())
-    Append(new WDownload(load.value("id").toInt(), load.value("lid").toByteArray(),
-                         load.value("cid").toByteArray(), load.value("mid").toByteArray(),
-                         load.value("low").toInt() != 0, load.value("size").toLongLong(),
-                         load.value("name").toString()));
+  for (const Downloads::Listed& d : Downloads::List())
+    Append(new WDownload(d.id, d.lid, d.cid, d.mid, d.low, d.size, d.name));
   emptyNotice->setVisible(rows.isEmpty());
   Left();
   Facts();
@@ -162,7 +145,7 @@ qint64 SDownloads::Msecs() const {
 }
 
 void SDownloads::Append(WDownload* row) {
-  const QString folder = Folder(query, row->lid, row->cid, nullptr);
+  const QString folder = Downloads::Folder(row->lid, row->cid, nullptr);
   if (QDir::isAbsolutePath(folder))
     row->have = qMin(row->size, QFileInfo(QDir(folder).absoluteFilePath(File(row->mid, row->low))).size());
   if (row->size > 0 && row->have > 0) row->Percent(double(row->have) / double(row->size));
@@ -173,16 +156,9 @@ void SDownloads::Append(WDownload* row) {
 
 bool SDownloads::Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid,
                      bool low, qint64 size, const QString& name) {
-  query.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)");
-  query.addBindValue(lid);
-  query.addBindValue(cid);
-  query.addBindValue(mid);
-  query.addBindValue(low ? 1 : 0);
-  query.addBindValue(size);
-  query.addBindValue(name);
   // A file already listed fails the unique index and adds nothing.
-  if (!query.exec()) return false;
-  const int id = query.lastInsertId().toInt();
+  const int id = Downloads::Add(lid, cid, mid, low, size, name);
+  if (id < 0) return false;
   Append(new WDownload(id, lid, cid, mid, low, size, name));
   emptyNotice->hide();
   Left();
@@ -199,12 +175,10 @@ int SDownloads::Add(const QByteArray& lid, const QByteArray& cid,
 }
 
 bool SDownloads::AddCourse(const QByteArray& lid, const QByteArray& cid) {
-  query.prepare("SELECT path, data FROM courses WHERE lid=? AND cid=?");
-  query.addBindValue(lid);
-  query.addBindValue(cid);
-  if (!query.exec() || !query.next()) return false;
-  const QString path = query.value(0).toString();
-  const QJsonDocument data = QJsonDocument::fromJson(query.value(1).toByteArray());
+  QString path;
+  QByteArray stored;
+  if (!Downloads::Course(lid, cid, &path, &stored)) return false;
+  const QJsonDocument data = QJsonDocument::fromJson(stored);
   if (!data.isArray()) return false;
   Add(lid, cid, Batch::Course(data.array(), CONFS->vlow, QDir(path)));
   return true;
@@ -325,7 +299,7 @@ void SDownloads::Next() {
   for (WDownload* row : rows) {
     if (row->code > 0) continue;
     QByteArray key;
-    const QString folder = Folder(query, row->lid, row->cid, &key);
+    const QString folder = Downloads::Folder(row->lid, row->cid, &key);
     // Without a course, or with a folder that is not absolute, the file would land in the
     // working directory.
     if (!QDir::isAbsolutePath(folder)) {
@@ -402,9 +376,7 @@ void SDownloads::Update(int id, double progress, int code, int sub) {
 }
 
 void SDownloads::Delete(WDownload* row) {
-  query.prepare("DELETE FROM downloads WHERE id=?");
-  query.addBindValue(row->id);
-  query.exec();
+  Downloads::Delete(row->id);
   row->hide();
   rows.removeOne(row);
   list->removeWidget(row);

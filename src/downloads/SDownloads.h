@@ -7,7 +7,6 @@
 
 #include <QIcon>
 #include <QList>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <functional>
@@ -77,7 +76,6 @@ public:
   int fetched = 0;
   qint64 fetchedBytes = 0;
   QTimer timer;
-  QSqlQuery query;
   QIcon playIcon{":/img/play.svg"};
   QIcon pauseIcon{":/img/pause.svg"};
   QIcon playOnIcon{":/img/play_on.svg"};
