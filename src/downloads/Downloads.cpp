@@ -16,8 +16,8 @@ std::vector<Listed> List() {
   return all;
 }
 
-int Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid, bool low,
-        qint64 size, const QString& name) {
+int Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid, bool low, qint64 size,
+        const QString& name) {
   QSqlQuery q;
   q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)");
   q.addBindValue(lid);

@@ -25,8 +25,8 @@ struct Listed {
 std::vector<Listed> List();
 // Lists a file; its id, or -1 when nothing was listed (a file listed already fails the unique
 // index).
-int Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid, bool low,
-        qint64 size, const QString& name);
+int Add(const QByteArray& lid, const QByteArray& cid, const QByteArray& mid, bool low, qint64 size,
+        const QString& name);
 void Delete(int id);
 // The course folder of a row, with its enrolment's access key in key when given; empty when
 // the course is gone.
