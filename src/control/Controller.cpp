@@ -121,6 +121,15 @@ void Controller::Retry() {
   decoder->downloader->Retry();
 }
 
+void Controller::Course(const QDir& folder, const QString& base) {
+  decoder->folder = folder;
+  decoder->downloader->Base(base);
+}
+
+const std::atomic<qint64>* Controller::Downloaded() const {
+  return &decoder->downloader->downloaded;
+}
+
 void Controller::Size(int width, int height) {
   decoder->Size(width, height);
 }

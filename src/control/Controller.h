@@ -4,12 +4,14 @@
 #include "playback/MediaItem.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QSqlError>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class Decoder;
@@ -72,6 +74,10 @@ public:
   int Playable() const;
   // Asks the download hosts again now (offline).
   void Retry();
+  // The open course: the folder its cache files are in and its download base path.
+  void Course(const QDir& folder, const QString& base);
+  // Bytes of the current media's cache file the downloader has written (any thread reads it).
+  const std::atomic<qint64>* Downloaded() const;
   // The video area's size in device pixels.
   void Size(int width, int height);
 

@@ -17,9 +17,6 @@
 #include "platform/Mpris.h"
 #include "platform/Sleep.h"
 #include "progress/Seen.h"
-#include "playback/Decoder.h"
-#include "playback/Downloader.h"
-#include "playback/Player.h"
 #include "previews/Previews.h"
 #include "service/UpdateCheck.h"
 #include "service/Uploads.h"
@@ -146,7 +143,6 @@ Win::Win() {
         side->downloads->Release(mid, remove);
       },
       this);
-  decoder = ctl->decoder;
   sleep = new Sleep(this);
   connect(ctl, &Controller::Picture, main, &WMain::Paint);
   connect(ctl, &Controller::Loading, main, &WMain::Loading);

@@ -18,7 +18,6 @@
 #include <functional>
 
 class Controller;
-class Decoder;
 class Mpris;
 class PictureQueue;
 class Previews;
@@ -171,10 +170,8 @@ public:
   // The open course's name and its download base path.
   QString name;
   QString base;
-  // The playback (src/control/Controller.h), and its decoder, on which an opening course sets
-  // its folder and download base.
+  // The playback (src/control/Controller.h).
   Controller* ctl = nullptr;
-  Decoder* decoder = nullptr;
   // What is shown; the row of the media started and not stopped since; the exam that blocked
   // the last start, or the exam shown.
   WContent* content = nullptr;

@@ -2,12 +2,11 @@
 // view built from what the synchronisation (src/service/Sync.h) reports.
 #include "window/Win.h"
 
+#include "control/Controller.h"
 #include "exams/MExam.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
-#include "playback/Decoder.h"
-#include "playback/Downloader.h"
 #include "service/Sync.h"
 #include "settings/SSettings.h"
 #include "window/MError.h"
@@ -52,13 +51,12 @@ void Win::Opening(const QByteArray& l, const QByteArray& c) {
 void Win::Opened(const SyncCourse& c) {
   folder = c.folder;
   base = c.base;
-  decoder->folder = folder;
+  ctl->Course(folder, base);
   main->text->folder = QDir(folder.filePath("data"));
   // The previous course's cover is not this one's, nor in its folder.
   main->image->folder = main->text->folder;
   main->exam->folder = main->text->folder;
   main->cover.clear();
-  decoder->downloader->Base(base);
   desc = c.info;
   name = c.name;
   side->courses->hide();

@@ -14,8 +14,6 @@
 #include "library/WText.h"
 #include "platform/Mpris.h"
 #include "platform/Sleep.h"
-#include "playback/Decoder.h"
-#include "playback/Downloader.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "previews/Previews.h"
@@ -138,7 +136,7 @@ void Win::Started(int width, int height) {
   foot->chapters = &m->chapters;
   foot->chapter = nullptr;
   // The downloader counts this media's bytes from its start on, which came before this report.
-  previews->Media(m->File(), &decoder->downloader->downloaded, !m->audio);
+  previews->Media(m->File(), ctl->Downloaded(), !m->audio);
 
   foot->title->setText(
       foot->title->fontMetrics().elidedText(QChar(0x200F) + m->name, Qt::ElideRight, 300));

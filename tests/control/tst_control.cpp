@@ -139,7 +139,7 @@ private slots:
     }
     win = std::make_unique<Win>();
     win->folder = QDir(course.path());
-    win->decoder->folder = win->folder;
+    win->ctl->decoder->folder = win->folder;
     win->lid = kLid;
     win->cid = kCid;
     win->Surface();
@@ -150,7 +150,7 @@ private slots:
     for (WDialog* d : Dialogs()) delete d;
     win->main->cover.clear();
     win->Stop(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->ctl->decoder->Pending(), 0, 10000);
     CONFS->pcont = true;
     CONFS->ppause = false;
     CONFS->pratea = true;
@@ -161,14 +161,14 @@ private slots:
     Play(a);
     win->Start(a);
     QCOMPARE(win->content, a);
-    QVERIFY(!win->decoder->stop);
-    QCOMPARE(win->decoder->Pending(), 1);
+    QVERIFY(!win->ctl->decoder->stop);
+    QCOMPARE(win->ctl->decoder->Pending(), 1);
 
     // Two starts pending behind a call that holds the decoder thread: a third is ignored.
     win->Stop(false, false);
-    QTRY_COMPARE(win->decoder->Pending(), 0);
+    QTRY_COMPARE(win->ctl->decoder->Pending(), 0);
     std::atomic<bool> go{false};
-    QMetaObject::invokeMethod(win->decoder, [&go] {
+    QMetaObject::invokeMethod(win->ctl->decoder, [&go] {
       while (!go) QThread::msleep(5);
     });
     WMedia* b = Media("av.kivo");
@@ -176,17 +176,17 @@ private slots:
     WMedia* d = Media("av.kivo");
     win->Start(b);
     win->Start(c);
-    QCOMPARE(win->decoder->Pending(), 2);
+    QCOMPARE(win->ctl->decoder->Pending(), 2);
     win->Start(d);
     QCOMPARE(win->content, c);
     QCOMPARE(win->media, c);
-    QCOMPARE(win->decoder->Pending(), 2);
+    QCOMPARE(win->ctl->decoder->Pending(), 2);
     // One stop cancels the starts still waiting in the queue too: neither plays.
-    win->decoder->Stop();
+    win->ctl->decoder->Stop();
     go = true;
-    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
-    QVERIFY(!win->decoder->Opened());
-    QVERIFY(!win->decoder->player->running);
+    QTRY_COMPARE_WITH_TIMEOUT(win->ctl->decoder->Pending(), 0, 10000);
+    QVERIFY(!win->ctl->decoder->Opened());
+    QVERIFY(!win->ctl->decoder->player->running);
   }
 
   // A media that starts pauses the download list for its file; its stop resumes the list.
@@ -223,7 +223,7 @@ private slots:
     }
     CONFS->pcont = pcont;
     int first = -1;
-    QMetaObject::Connection c = connect(win->decoder, &Decoder::Playing, this, [&](int s, bool) {
+    QMetaObject::Connection c = connect(win->ctl->decoder, &Decoder::Playing, this, [&](int s, bool) {
       if (s >= 0 && first < 0) first = s;
     });
     Play(m);
@@ -345,7 +345,7 @@ private slots:
     win->Rate(value);
     QCOMPARE(win->main->foot->rate->label->text(), label);
     double applied = 0;
-    QVERIFY(win->decoder->tempo.Take(applied));
+    QVERIFY(win->ctl->decoder->tempo.Take(applied));
     QCOMPARE(applied, 0.5 + 0.1 * value);
     QCOMPARE(CONFS->prate, value);
     const QList<WDialog*> open = Dialogs();
@@ -415,13 +415,13 @@ private slots:
     win->Start(m);
     QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
     // The failed start ends once its download has stopped (the file is partial).
-    QTRY_COMPARE(win->decoder->Pending(), 0);
+    QTRY_COMPARE(win->ctl->decoder->Pending(), 0);
     const QString file = win->folder.filePath(m->item.Name(false) + ".kivo");
     delete m;
     error->retry->click();
     error->redownload->click();
     QVERIFY(!win->content);
-    QCOMPARE(win->decoder->Pending(), 0);
+    QCOMPARE(win->ctl->decoder->Pending(), 0);
     QVERIFY(QFile::exists(file));
     QVERIFY(error->isVisible());
   }
@@ -436,7 +436,7 @@ private slots:
     win->Start(m);
     QVERIFY(!win->content);
     QCOMPARE(win->exam, exam);
-    QCOMPARE(win->decoder->Pending(), 0);
+    QCOMPARE(win->ctl->decoder->Pending(), 0);
     QVERIFY(error->isVisible());
     QCOMPARE(error->message->text(), QString("App Exam."));
     QCOMPARE(Offers(), (QList<bool>{false, false, true}));
@@ -463,13 +463,13 @@ private slots:
     win->Remove(b);
     for (const QString& f : files(b)) QVERIFY(!QFile::exists(f));
     QCOMPARE(win->content, a);
-    QVERIFY(!win->decoder->stop);
-    QVERIFY(win->decoder->player->playing);
+    QVERIFY(!win->ctl->decoder->stop);
+    QVERIFY(win->ctl->decoder->player->playing);
 
     win->Remove(a);
     QVERIFY(!win->content);
-    QVERIFY(win->decoder->stop);
-    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    QVERIFY(win->ctl->decoder->stop);
+    QTRY_COMPARE_WITH_TIMEOUT(win->ctl->decoder->Pending(), 0, 10000);
     for (const QString& f : files(a)) QVERIFY(!QFile::exists(f));
   }
 
@@ -485,15 +485,15 @@ private slots:
     QVERIFY(!load->isHidden());
     QCOMPARE(load->status->text(), QString("You are offline"));
     QVERIFY(!load->cancel->isHidden());
-    const int asked = win->decoder->downloader->attempts;
+    const int asked = win->ctl->decoder->downloader->attempts;
     load->retry->click();
-    QTRY_VERIFY(win->decoder->downloader->attempts > asked);
+    QTRY_VERIFY(win->ctl->decoder->downloader->attempts > asked);
     QCOMPARE(win->content, m);
     load->cancel->click();
     QVERIFY(!win->content);
-    QVERIFY(win->decoder->stop);
+    QVERIFY(win->ctl->decoder->stop);
     QVERIFY(load->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->ctl->decoder->Pending(), 0, 10000);
   }
 
   void seeks() {
@@ -667,7 +667,7 @@ private slots:
     // Later seconds of the first media queue up here.
     QThread::msleep(1500);
     win->Start(next);
-    QVERIFY(Hold([this] { return !win->decoder->stop; }));
+    QVERIFY(Hold([this] { return !win->ctl->decoder->stop; }));
     QCoreApplication::processEvents();
     QVERIFY(heard >= 1);
     QCOMPARE(win->content, next);
@@ -690,7 +690,7 @@ private slots:
     text->setParent(&rows);
     win->Start(m);
     // The failed start has ended on the decoder thread; its error waits in this thread's queue.
-    QVERIFY(Hold([this] { return win->decoder->Pending() == 0; }));
+    QVERIFY(Hold([this] { return win->ctl->decoder->Pending() == 0; }));
     win->Start(text);
     QCoreApplication::processEvents();
     QCOMPARE(win->content, text);
@@ -773,10 +773,10 @@ private slots:
     CONFS->ppause = true;
     QEvent out(QEvent::WindowDeactivate), in(QEvent::WindowActivate);
     QApplication::sendEvent(win.get(), &out);
-    QVERIFY(!win->decoder->player->playing);
+    QVERIFY(!win->ctl->decoder->player->playing);
     QTRY_COMPARE(saver->live.size(), 0);
     QApplication::sendEvent(win.get(), &in);
-    QVERIFY(win->decoder->player->playing);
+    QVERIFY(win->ctl->decoder->player->playing);
     QTRY_COMPARE(saver->live.size(), 1);
 
     win->Stop(false, false);

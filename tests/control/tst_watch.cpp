@@ -197,7 +197,7 @@ private slots:
     // Space pauses; the picture then is one of the video's own.
     QTest::keyClick(win.get(), Qt::Key_Space);
     QVERIFY(!win->ctl->playing);
-    QVERIFY(!win->decoder->player->playing);
+    QVERIFY(!win->ctl->decoder->player->playing);
     QTest::qWait(300);
     auto* surface = dynamic_cast<QWidget*>(main->video);
     const QRect place(surface->mapTo(win.get(), QPoint(0, 0)), surface->size());
@@ -227,7 +227,7 @@ private slots:
     // "]" raises the speed, with the notice the first time.
     QTest::keyClick(win.get(), Qt::Key_BracketRight);
     QCOMPARE(main->foot->rate->label->text(), QString("1.1x"));
-    QCOMPARE(win->decoder->tempo.Get(), 1.1);
+    QCOMPARE(win->ctl->decoder->tempo.Get(), 1.1);
     WDialog* notice = win->findChild<WDialog*>();
     QVERIFY(notice && notice->isVisible());
     for (QPushButton* b : notice->findChildren<QPushButton*>())
@@ -246,7 +246,7 @@ private slots:
     int first = -1;
     video = Watch();
     QVERIFY(video);
-    connect(win->decoder, &Decoder::Playing, this, [&](int s, bool) {
+    connect(win->ctl->decoder, &Decoder::Playing, this, [&](int s, bool) {
       if (s >= 0 && first < 0) first = s;
     });
     QTRY_VERIFY_WITH_TIMEOUT(first >= 0, 20000);

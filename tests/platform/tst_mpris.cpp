@@ -107,7 +107,7 @@ private slots:
     win = std::make_unique<Win>();
     QCOMPARE(win->mpris->Service(), QString("org.mpris.MediaPlayer2.orvane"));
     win->folder = QDir(course.path());
-    win->decoder->folder = win->folder;
+    win->ctl->decoder->folder = win->folder;
     win->lid = kLid;
     win->cid = kCid;
     win->name = "Course A";
@@ -156,7 +156,7 @@ private slots:
   void playPause() {
     Ctl({"play-pause"});
     QTRY_VERIFY(!win->ctl->playing);
-    QVERIFY(!win->decoder->player->playing);
+    QVERIFY(!win->ctl->decoder->player->playing);
     QCOMPARE(Ctl({"status"}), QString("Paused"));
     const int at = win->ctl->second;
     QTest::qWait(1200);

@@ -119,7 +119,7 @@ private slots:
     QVERIFY(stand.Up());
     win = std::make_unique<Win>();
     win->folder = QDir(course.path());
-    win->decoder->folder = win->folder;
+    win->ctl->decoder->folder = win->folder;
     win->lid = kLid;
     win->cid = kCid;
     win->Surface();
@@ -133,7 +133,7 @@ private slots:
     QTest::mouseMove(win->main, QPoint(10, 10));
     moves.x = -1;
     win->Stop(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(win->decoder->Pending(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->ctl->decoder->Pending(), 0, 10000);
   }
 
   void pictureAndTime() {
@@ -218,7 +218,7 @@ private slots:
     stall.stall = true;
     stand->AddFault("dl*", "*", stall);
     auto noFaults = qScopeGuard([this] { stand->ClearFaults(); });
-    win->decoder->downloader->Base(Win::BasePath(kLid, "key", kCid));
+    win->ctl->decoder->downloader->Base(Win::BasePath(kLid, "key", kCid));
     const qint64 half = QFileInfo(PREVIEW_MEDIA "/bbb.kivo").size() / 2;
     Play(Media(PREVIEW_MEDIA "/bbb.kivo", 60, false, half));
     WSlider* seek = Seek();

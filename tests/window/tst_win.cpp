@@ -136,7 +136,7 @@ private slots:
     for (int w : {800, 900}) {
       Width(w);
       const QSize pixels = Win::Pixels(win->main->size(), ratio);
-      QTRY_COMPARE(win->decoder->surface.Get(), int64_t(pixels.width()) << 32 | pixels.height());
+      QTRY_COMPARE(win->ctl->decoder->surface.Get(), int64_t(pixels.width()) << 32 | pixels.height());
     }
   }
 
