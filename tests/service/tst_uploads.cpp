@@ -299,8 +299,9 @@ private slots:
         Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(t.item.id, watched));
     QCOMPARE(Stored(), QList<QByteArray>{record});
     if (quitting) {
-      QTest::qWait(200);
-      QVERIFY(Posts().isEmpty());
+      // Replies of earlier posts may linger until their deferred deletion; none is running.
+      for (QNetworkReply* r : nam->findChildren<QNetworkReply*>())
+        QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
       Start();
     }
     QCOMPARE(Answers(1), QList<bool>{true});
