@@ -471,8 +471,7 @@ private slots:
     QFETCH(svc::Fault, fault);
     QFETCH(QByteArray, lid);
     if (fault.status || fault.reset) stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
-    const QByteArray record =
-        Uploads::Record(-1, lid, kCidA, Controller::Ranges(kMid, {{1, 3}}));
+    const QByteArray record = Uploads::Record(-1, lid, kCidA, Controller::Ranges(kMid, {{1, 3}}));
     uploads->Queue(record, false);
     QCOMPARE(Answers(1), QList<bool>{false});
     QCOMPARE(Stored(), QList<QByteArray>{record});
@@ -493,8 +492,7 @@ private slots:
     Start();
     for (qint16 i = 0; i < 3; ++i) {
       uploads->Queue(
-          Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{i, qint16(i + 2)}})),
-          false);
+          Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{i, qint16(i + 2)}})), false);
       QCOMPARE(Stored().size(), i + 1);
     }
     // One post each, none of which reached the service.
@@ -517,8 +515,7 @@ private slots:
     Playing();
     ctl->second = 47;
     ctl->Stop(true);
-    const QByteArray record =
-        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
     QCOMPARE(Stored(), QList<QByteArray>{record});
     // Replies of earlier posts may linger until their deferred deletion; none is running.
     for (QNetworkReply* r : nam->findChildren<QNetworkReply*>())
@@ -570,8 +567,7 @@ private slots:
     QVERIFY(
         QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    const QByteArray record =
-        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{5, 7}}));
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{5, 7}}));
     uploads->Queue(record, false);
     QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
     disconnect(reported);
@@ -600,9 +596,10 @@ private slots:
     uploads->Pauses(100, 400);
     stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
     for (qint16 i = 0; i < 3; ++i)
-      uploads->Queue(Uploads::Record(-1, kLidA, kCidA,
-                                     Controller::Ranges(kMid, {{qint16(4 * i), qint16(4 * i + 2)}})),
-                     false);
+      uploads->Queue(
+          Uploads::Record(-1, kLidA, kCidA,
+                          Controller::Ranges(kMid, {{qint16(4 * i), qint16(4 * i + 2)}})),
+          false);
     QList<QByteArray> stored = Stored();
     std::sort(stored.begin(), stored.end());
     QCOMPARE(stored.size(), 3);
@@ -638,11 +635,10 @@ private slots:
     // Posts the service has seen and not yet answered, whenever an answer comes.
     int most = 0;
     int answered = 0;
-    const QMetaObject::Connection seenPosts =
-        connect(uploads.get(), &Uploads::Answered, this, [&] {
-          most = std::max(most, Posts().size() - answered);
-          ++answered;
-        });
+    const QMetaObject::Connection seenPosts = connect(uploads.get(), &Uploads::Answered, this, [&] {
+      most = std::max(most, Posts().size() - answered);
+      ++answered;
+    });
     uploads->Flush();
     Wait(12);
     disconnect(seenPosts);
@@ -674,15 +670,16 @@ private slots:
     QList<QByteArray> ranges;
     for (int i = 0; i < Uploads::Bound - 2; ++i)
       ranges << Uploads::Record(
-          -1, kLidA, kCidA, Controller::Ranges(Mid(i % media), {{qint16(2 * i), qint16(2 * i + 1)}}));
+          -1, kLidA, kCidA,
+          Controller::Ranges(Mid(i % media), {{qint16(2 * i), qint16(2 * i + 1)}}));
     QVERIFY(Insert(ranges));
     // At the bound: nothing changes.
-    uploads->Queue(Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media - 1), {{-4, -2}})),
-                   true);
+    uploads->Queue(
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media - 1), {{-4, -2}})), true);
     QCOMPARE(Stored().size(), 3 + Uploads::Bound);
     // One more: past it.
-    uploads->Queue(Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media + 1), {{-8, -6}})),
-                   true);
+    uploads->Queue(
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media + 1), {{-8, -6}})), true);
 
     int examRows = 0;
     const QMap<QByteArray, Pairs> got = RangesByMedia(&examRows);
@@ -756,8 +753,7 @@ private slots:
     Current(*win, m);
     win->ctl->second = 47;
     QVERIFY(!win->close());
-    const QByteArray record =
-        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
     QCOMPARE(Stored(), QList<QByteArray>{record});
     for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
       QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
