@@ -267,9 +267,9 @@ private slots:
   }
 
   // A playback of a real clip, stopped or ended with the program: the second it reached is
-  // where the next start resumes, what it watched is kept merged, and its one upload row
-  // carries exactly that to the service (at once, or at the next start when the program ends)
-  // and goes once the service has it.
+  // where the next start resumes, what it watched is kept merged before the rows are told of
+  // the stop, and its one upload row carries exactly that to the service (at once, or at the
+  // next start when the program ends) and goes once the service has it.
   void played_data() {
     QTest::addColumn<bool>("quitting");
     QTest::newRow("stopped") << false;
@@ -291,10 +291,20 @@ private slots:
     // Long enough for a watched range of its own.
     QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 7, 20000);
     const int at = ctl->second;
+    // What a row that follows the media reads when it is told of the stop.
+    QList<QPair<QByteArray, Watched::Ranges>> told;
+    const auto follows =
+        connect(&seen, &Seen::Changed, this,
+                [&](const QByteArray& lid, const QByteArray& cid, const QByteArray& mid) {
+                  told.append({lid + cid + mid, Seen::Load(mid)});
+                });
     ctl->Stop(quitting);
+    disconnect(follows);
     const Watched::Ranges watched{{0, Watched::Unit(at)}};
     QCOMPARE(Positions::Load(t.item.id), at);
     QCOMPARE(Seen::Load(t.item.id), watched);
+    QCOMPARE(told,
+             (QList<QPair<QByteArray, Watched::Ranges>>{{kLidA + kCidA + t.item.id, watched}}));
     const QByteArray record =
         Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(t.item.id, watched));
     QCOMPARE(Stored(), QList<QByteArray>{record});
