@@ -1,17 +1,29 @@
 // The upload queue through the service stand-in: records byte for byte, rows kept until the
 // service accepts them, the flush at every start, the shutdown, two courses, a store that
-// fails, the retry while running, the flush in batches and the table's bound.
+// fails, the retry while running, the flush in batches and the table's bound. The queue and
+// the playback controller whose saves and stops fill it are built alone, as a start of the
+// player makes them (the controller with its real decoder, once playing a real clip into the
+// PulseAudio null sink); the window's own share is one end-to-end test at the end.
+#include "support/Need.h"
+#include "engine/Sink.h"
 #include "support/Stand.h"
 #include "support/Playback.h"
 #include "support/TestEnv.h"
 
 #include "app/Transaction.h"
 #include "app/WDialog.h"
-#include "library/WMedia.h"
-#include "service/Uploads.h"
 #include "control/Controller.h"
+#include "control/Positions.h"
+#include "exams/MExam.h"
+#include "library/WMedia.h"
+#include "playback/Decoder.h"
+#include "progress/Seen.h"
+#include "service/Uploads.h"
+#include "window/WMain.h"
 #include "window/Win.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -100,27 +112,47 @@ class TstUploads : public QObject {
 
   TestEnv env;
   Stand stand;
-  std::unique_ptr<Win> win;
+  QTemporaryDir course;
+  Seen seen;
+  // One start's parts, in the order the window makes them.
+  std::unique_ptr<QNetworkAccessManager> nam;
+  std::unique_ptr<Uploads> uploads;
+  std::unique_ptr<Controller> ctl;
   std::unique_ptr<QSignalSpy> answers;
+  // The end-to-end test's window, and the parent of its media row.
+  std::unique_ptr<Win> win;
   QWidget rows;
 
-  // A new start of the player, in course A.
-  void Start() {
+  // The parts a start of the player makes, without its flush: the network access as the window
+  // sets it up, the queue, and the controller over it.
+  void Make() {
     answers.reset();
-    win.reset();
-    win = std::make_unique<Win>();
-    win->lid = kLidA;
-    win->cid = kCidA;
-    // The flush has only queued its posts: no answer can have come yet.
-    answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
+    ctl.reset();
+    uploads.reset();
+    nam = std::make_unique<QNetworkAccessManager>();
+    nam->setAutoDeleteReplies(true);
+    nam->setTransferTimeout(60000);
+    uploads = std::make_unique<Uploads>(nam.get(), nullptr);
+    ctl = std::make_unique<Controller>(uploads.get(), &seen, nullptr, nullptr);
+    ctl->decoder->folder = QDir(course.path());
+    answers = std::make_unique<QSignalSpy>(uploads.get(), &Uploads::Answered);
+  }
+  // A new start of the player: what earlier runs left goes out first. The flush has only
+  // queued its posts: no answer can have come yet.
+  void Start() {
+    Make();
+    uploads->Flush();
   }
 
-  // A media row of course A, as the side panel would hold it.
-  WMedia* Media() {
-    auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
-                         nullptr, nullptr, QDir());
-    m->setParent(&rows);
-    return m;
+  // Makes a media of course lid, cid the controller's current playback without the engine, for
+  // the tests that set its seconds and ranges themselves. Its serial is one no playback of the
+  // decoder has, so no report of the engine counts for it.
+  void Playing(const QByteArray& lid = kLidA, const QByteArray& cid = kCidA) {
+    ctl->serial = -1;
+    ctl->track = Track();
+    ctl->track.item.id = kMid;
+    ctl->track.lid = lid;
+    ctl->track.cid = cid;
   }
 
   void Wait(int n) { QTRY_COMPARE_WITH_TIMEOUT(answers->count(), n, 20000); }
@@ -139,6 +171,17 @@ class TstUploads : public QObject {
     svc::Fault refuse;
     refuse.status = 502;
     stand->AddFault(QUrl(ORVANE_API_BASE).host(), svc::FaultPlan::Tunnel, refuse);
+  }
+
+  // The window in place of the parts alone: a start of the whole player.
+  void Window() {
+    answers.reset();
+    ctl.reset();
+    uploads.reset();
+    nam.reset();
+    win.reset();
+    win = std::make_unique<Win>();
+    answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
   }
 
 private slots:
@@ -201,14 +244,14 @@ private slots:
   void posted_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("ranges") << -1 << Win::Ranges(kMid, {{0, 9}, {24, 40}});
+    QTest::newRow("ranges") << -1 << Controller::Ranges(kMid, {{0, 9}, {24, 40}});
     QTest::newRow("exam") << -2 << kExam;
   }
   void posted() {
     QFETCH(int, kind);
     QFETCH(QByteArray, body);
-    win->Upload(kind, body, false);
     const QByteArray record = Uploads::Record(kind, kLidA, kCidA, body);
+    uploads->Queue(record, false);
     QCOMPARE(Stored(), QList<QByteArray>{record});
     QCOMPARE(Answers(1), QList<bool>{true});
     QCOMPARE(Stored(), QList<QByteArray>());
@@ -223,15 +266,80 @@ private slots:
     QCOMPARE(posts[0].query, QString("p=2&v=33&u=" ORVANE_PRODUCT_ID));
   }
 
+  // A playback of a real clip, stopped or ended with the program: the second it reached is
+  // where the next start resumes, what it watched is kept merged before the rows are told of
+  // the stop, and its one upload row carries exactly that to the service (at once, or at the
+  // next start when the program ends) and goes once the service has it.
+  void played_data() {
+    QTest::addColumn<bool>("quitting");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("program ending") << true;
+  }
+  void played() {
+    QFETCH(bool, quitting);
+    NEED(Sink::Available(), "a PulseAudio server");
+    Track t;
+    t.item.id = Mid(1000 + quitting);
+    const QString clip = CONTROL_MEDIA "/long.kivo";
+    QVERIFY(QFile::copy(clip, course.filePath(MediaItem::File(t.item.Name(false)))));
+    t.item.size[0] = QFileInfo(clip).size();
+    t.item.cdn[0] = 1;
+    t.lid = kLidA;
+    t.cid = kCidA;
+    t.time = 60;
+    ctl->Start(t, false);
+    // Long enough for a watched range of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 7, 20000);
+    const int at = ctl->second;
+    // What a row that follows the media reads when it is told of the stop.
+    QList<QPair<QByteArray, Watched::Ranges>> told;
+    const auto follows =
+        connect(&seen, &Seen::Changed, this,
+                [&](const QByteArray& lid, const QByteArray& cid, const QByteArray& mid) {
+                  told.append({lid + cid + mid, Seen::Load(mid)});
+                });
+    ctl->Stop(quitting);
+    disconnect(follows);
+    const Watched::Ranges watched{{0, Watched::Unit(at)}};
+    QCOMPARE(Positions::Load(t.item.id), at);
+    QCOMPARE(Seen::Load(t.item.id), watched);
+    QCOMPARE(told,
+             (QList<QPair<QByteArray, Watched::Ranges>>{{kLidA + kCidA + t.item.id, watched}}));
+    const QByteArray record =
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(t.item.id, watched));
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    if (quitting) {
+      // Replies of earlier posts may linger until their deferred deletion; none is running.
+      for (QNetworkReply* r : nam->findChildren<QNetworkReply*>())
+        QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
+      Start();
+    }
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(stand->Uploads().size(), 1);
+    QCOMPARE(stand->Uploads()[0].record.toHex(), record.toHex());
+    QCOMPARE(Stored(), QList<QByteArray>());
+
+    // The next start resumes there; sound interleaved before the picture sought to may belong
+    // to the second before.
+    QSignalSpy seconds(ctl.get(), &Controller::Second);
+    ctl->Start(t, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 20000);
+    QVERIFY2(seconds[0][0].toInt() >= at - 1 && seconds[0][0].toInt() <= at,
+             qPrintable(seconds[0][0].toString()));
+    ctl->Stop(false);
+    QTRY_COMPARE_WITH_TIMEOUT(ctl->Pending(), 0, 10000);
+    // Whatever that stop posted is answered before the next test.
+    QTRY_COMPARE_WITH_TIMEOUT(Stored(), QList<QByteArray>(), 20000);
+  }
+
   // A stop posts what was watched: 0-47 s, then from a seek to 120 up to the stop at 200 s
-  // (the reports that lead there are tst_control's).
+  // (the reports that lead there are tst_controller's).
   void stopPosts() {
-    WMedia* m = Media();
-    Current(*win, m);
-    win->ctl->ranges = {{0, 9}};
-    win->ctl->rangeStart = 120;
-    win->ctl->second = 200;
-    win->Stop(false, false);
+    Playing();
+    ctl->ranges = {{0, 9}};
+    ctl->rangeStart = 120;
+    ctl->second = 200;
+    ctl->Stop(false);
     const QByteArray record = QByteArray::fromHex("6e02") + kLidA + kCidA + kMid +
                               QByteArray::fromHex("0000000900180028");
     QCOMPARE(Stored(), QList<QByteArray>{record});
@@ -256,7 +364,7 @@ private slots:
     QFETCH(int, rangeStart);
     QFETCH(int, second);
     QFETCH(Pairs, expected);
-    QCOMPARE(Win::Watched({{0, 9}}, rangeStart, second), expected);
+    QCOMPARE(Controller::Watched({{0, 9}}, rangeStart, second), expected);
   }
 
   // Which ticks save: none before the first report, then every fifth while the second moves.
@@ -289,45 +397,44 @@ private slots:
   // ranges into one row, updated in place and never posted while it plays; the stop completes
   // that row and posts it once.
   void pending() {
-    WMedia* m = Media();
-    Current(*win, m);
-    win->ctl->check = Checkpoint();
-    win->ctl->check.heard = true;
+    Playing();
+    ctl->check = Checkpoint();
+    ctl->check.heard = true;
     const auto play = [this](int second) {
-      win->ctl->second = second;
-      for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
+      ctl->second = second;
+      for (int i = 0; i < Checkpoint::Every; ++i) ctl->Tick();
     };
     play(3);
-    QCOMPARE(TestEnv::Resume(m->id), 3);
+    QCOMPARE(TestEnv::Resume(kMid), 3);
     QCOMPARE(Stored(), QList<QByteArray>());
     play(20);
-    QCOMPARE(TestEnv::Resume(m->id), 20);
+    QCOMPARE(TestEnv::Resume(kMid), 20);
     const auto record = [](const QList<QPair<qint16, qint16>>& ranges) {
-      return Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, ranges));
+      return Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, ranges));
     };
     QCOMPARE(Stored(), QList<QByteArray>{record({{0, 4}})});
-    const int row = win->ctl->check.row;
+    const int row = ctl->check.row;
     QVERIFY(row > 0);
     // Watched up to 47 s, then a seek to 120 and on to 150 (the reports that lead there are
-    // tst_control's).
-    win->ctl->ranges = {{0, 9}};
-    win->ctl->rangeStart = 120;
+    // tst_controller's).
+    ctl->ranges = {{0, 9}};
+    ctl->rangeStart = 120;
     play(150);
-    QCOMPARE(TestEnv::Resume(m->id), 150);
+    QCOMPARE(TestEnv::Resume(kMid), 150);
     QCOMPARE(Stored(), QList<QByteArray>{record({{0, 9}, {24, 30}})});
-    QCOMPARE(win->ctl->check.row, row);
+    QCOMPARE(ctl->check.row, row);
     QVERIFY(Posts().isEmpty());
 
-    win->ctl->second = 200;
-    win->Stop(false, false);
-    QCOMPARE(TestEnv::Resume(m->id), 200);
+    ctl->second = 200;
+    ctl->Stop(false);
+    QCOMPARE(TestEnv::Resume(kMid), 200);
     QSqlQuery q("SELECT id, body FROM uploads");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), row);
     QCOMPARE(q.value(1).toByteArray().toHex(), record({{0, 9}, {24, 40}}).toHex());
     QCOMPARE(Answers(1), QList<bool>{true});
     QCOMPARE(Stored(), QList<QByteArray>());
-    QCOMPARE(win->ctl->check.row, 0);
+    QCOMPARE(ctl->check.row, 0);
     const QList<svc::Upload> got = stand->Uploads();
     QCOMPARE(got.size(), 1);
     QCOMPARE(got[0].ranges, (QVector<QPair<int, int>>{{0, 9}, {24, 40}}));
@@ -342,20 +449,19 @@ private slots:
   }
   void pendingShort() {
     QFETCH(bool, row);
-    WMedia* m = Media();
-    Current(*win, m);
-    win->ctl->check = Checkpoint();
-    win->ctl->check.heard = true;
-    if (row) win->ctl->check.row = win->uploads->Keep(0, "pending");
-    win->ctl->second = 4;
-    for (int i = 0; i < Checkpoint::Every; ++i) win->Tick();
-    QCOMPARE(TestEnv::Resume(m->id), 4);
+    Playing();
+    ctl->check = Checkpoint();
+    ctl->check.heard = true;
+    if (row) ctl->check.row = uploads->Keep(0, "pending");
+    ctl->second = 4;
+    for (int i = 0; i < Checkpoint::Every; ++i) ctl->Tick();
+    QCOMPARE(TestEnv::Resume(kMid), 4);
     QCOMPARE(Stored(), QList<QByteArray>());
-    win->ctl->second = 5;
-    win->Stop(false, false);
-    QCOMPARE(TestEnv::Resume(m->id), 5);
+    ctl->second = 5;
+    ctl->Stop(false);
+    QCOMPARE(TestEnv::Resume(kMid), 5);
     QCOMPARE(Stored(), QList<QByteArray>());
-    QCOMPARE(win->ctl->check.row, 0);
+    QCOMPARE(ctl->check.row, 0);
     QTest::qWait(200);
     QVERIFY(Posts().isEmpty());
   }
@@ -375,12 +481,9 @@ private slots:
     QFETCH(svc::Fault, fault);
     QFETCH(QByteArray, lid);
     if (fault.status || fault.reset) stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
-    win->lid = lid;
-    const QByteArray body = Win::Ranges(kMid, {{1, 3}});
-    win->Upload(-1, body, false);
-    win->lid = kLidA;
+    const QByteArray record = Uploads::Record(-1, lid, kCidA, Controller::Ranges(kMid, {{1, 3}}));
+    uploads->Queue(record, false);
     QCOMPARE(Answers(1), QList<bool>{false});
-    const QByteArray record = Uploads::Record(-1, lid, kCidA, body);
     QCOMPARE(Stored(), QList<QByteArray>{record});
     // Qt's network stack sends a request again when its connection closes before any answer;
     // the player itself posts once.
@@ -394,11 +497,12 @@ private slots:
   // Each event adds a row and is posted once; the next start posts them all and empties the
   // table.
   void networkDown() {
-    // A new window: the old one keeps its connections open.
+    // A new start: the old network access keeps its connections open.
     Down();
     Start();
     for (qint16 i = 0; i < 3; ++i) {
-      win->Upload(-1, Win::Ranges(kMid, {{i, qint16(i + 2)}}), false);
+      uploads->Queue(
+          Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{i, qint16(i + 2)}})), false);
       QCOMPARE(Stored().size(), i + 1);
     }
     // One post each, none of which reached the service.
@@ -416,16 +520,15 @@ private slots:
     QCOMPARE(Stored(), QList<QByteArray>());
   }
 
-  // Closing while a media is on: stored without a request; the next start posts it.
+  // The program ending while a media is on: stored without a request; the next start posts it.
   void shutdown() {
-    WMedia* m = Media();
-    Current(*win, m);
-    win->ctl->second = 47;
-    QVERIFY(!win->close());
-    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Win::Ranges(kMid, {{0, 9}}));
+    Playing();
+    ctl->second = 47;
+    ctl->Stop(true);
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
     QCOMPARE(Stored(), QList<QByteArray>{record});
     // Replies of earlier posts may linger until their deferred deletion; none is running.
-    for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
+    for (QNetworkReply* r : nam->findChildren<QNetworkReply*>())
       QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
 
     Start();
@@ -434,15 +537,16 @@ private slots:
     QCOMPARE(Stored(), QList<QByteArray>());
   }
 
-  // Events of two courses keep their own course, also when both are still stored.
+  // The stops of media of two courses keep their own course, also when both are still stored.
   void twoCourses() {
     stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", Status(503));
-    const QByteArray body = Win::Ranges(kMid, {{2, 4}});
-    win->Upload(-1, body, false);
-    win->lid = kLidB;
-    win->cid = kCidB;
-    win->Upload(-1, body, false);
+    for (const QByteArray& lid : {kLidA, kLidB}) {
+      Playing(lid, lid == kLidA ? kCidA : kCidB);
+      ctl->second = 47;
+      ctl->Stop(false);
+    }
     QCOMPARE(Answers(2), QList<bool>({false, false}));
+    const QByteArray body = Controller::Ranges(kMid, {{0, 9}});
     const QList<QByteArray> stored = Stored();
     QCOMPARE(stored, QList<QByteArray>({Uploads::Record(-1, kLidA, kCidA, body),
                                         Uploads::Record(-1, kLidB, kCidB, body)}));
@@ -467,23 +571,21 @@ private slots:
   void storeFails() {
     QFETCH(int, status);
     if (status) stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", Status(status));
+    QList<QSqlError> errors;
+    const auto reported =
+        connect(uploads.get(), &Uploads::DbError, this, [&](const QSqlError& e) { errors << e; });
     QVERIFY(
         QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    win->dberr = QSqlError();
-    // One database message at a time: an earlier one is closed first.
-    for (WDialog* d : win->findChildren<WDialog*>()) d->close();
-    QTRY_VERIFY(win->findChildren<WDialog*>().isEmpty());
-    const int dialogs = 0;
-    const QByteArray body = Win::Ranges(kMid, {{5, 7}});
-    win->Upload(-1, body, false);
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{5, 7}}));
+    uploads->Queue(record, false);
     QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
-    QVERIFY2(win->dberr.text().contains("disk full"), qPrintable(win->dberr.text()));
-    QCOMPARE(win->findChildren<WDialog*>().size(), dialogs + 1);
+    disconnect(reported);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text().contains("disk full"), qPrintable(errors[0].text()));
     QCOMPARE(Stored(), QList<QByteArray>());
 
     QCOMPARE(Answers(1), QList<bool>{status == 0});
-    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, body);
     QCOMPARE(Bodies(Posts()), QList<QByteArray>{record});
     QCOMPARE(Stored(), status ? QList<QByteArray>{record} : QList<QByteArray>());
     QCOMPARE(stand->Uploads().size(), status ? 0 : 1);
@@ -501,15 +603,18 @@ private slots:
   void retried() {
     QFETCH(svc::Fault, fault);
     Start();
-    win->uploads->Pauses(100, 400);
+    uploads->Pauses(100, 400);
     stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", fault);
     for (qint16 i = 0; i < 3; ++i)
-      win->Upload(-1, Win::Ranges(kMid, {{qint16(4 * i), qint16(4 * i + 2)}}), false);
+      uploads->Queue(
+          Uploads::Record(-1, kLidA, kCidA,
+                          Controller::Ranges(kMid, {{qint16(4 * i), qint16(4 * i + 2)}})),
+          false);
     QList<QByteArray> stored = Stored();
     std::sort(stored.begin(), stored.end());
     QCOMPARE(stored.size(), 3);
     // The first failures, then retries until the pause has grown to its longest.
-    QTRY_COMPARE_WITH_TIMEOUT(win->uploads->Pause(), 400, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(uploads->Pause(), 400, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(answers->count() > 3, 20000);
     QVERIFY(stand->Uploads().isEmpty());
 
@@ -519,7 +624,7 @@ private slots:
     for (const svc::Upload& u : stand->Uploads()) arrived << u.record;
     std::sort(arrived.begin(), arrived.end());
     QCOMPARE(arrived, stored);
-    QCOMPARE(win->uploads->Pause(), 100);
+    QCOMPARE(uploads->Pause(), 100);
     // Nothing more goes out once the table is empty.
     const int posts = Posts().size();
     QTest::qWait(600);
@@ -531,30 +636,26 @@ private slots:
   void batches() {
     QList<QByteArray> records;
     for (int i = 0; i < 12; ++i)
-      records << Uploads::Record(-1, kLidA, kCidA, Win::Ranges(Mid(i), {{0, 2}}));
+      records << Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(i), {{0, 2}}));
     QVERIFY(Insert(records));
     svc::Fault slow;
     slow.delay = 800;
     stand->AddFault(QUrl(ORVANE_API_BASE).host(), "/", slow);
-    answers.reset();
-    win.reset();
+    Make();
     // Posts the service has seen and not yet answered, whenever an answer comes.
     int most = 0;
     int answered = 0;
-    win = std::make_unique<Win>();
-    const QMetaObject::Connection seen = connect(win->uploads, &Uploads::Answered, this, [&] {
+    const QMetaObject::Connection seenPosts = connect(uploads.get(), &Uploads::Answered, this, [&] {
       most = std::max(most, Posts().size() - answered);
       ++answered;
     });
-    answers = std::make_unique<QSignalSpy>(win->uploads, &Uploads::Answered);
+    uploads->Flush();
     Wait(12);
-    disconnect(seen);
+    disconnect(seenPosts);
     QVERIFY2(most <= Uploads::Batch && most > 1, qPrintable(QString::number(most)));
     QCOMPARE(Posts().size(), 12);
     QCOMPARE(stand->Uploads().size(), 12);
     QCOMPARE(Stored(), QList<QByteArray>());
-    win->lid = kLidA;
-    win->cid = kCidA;
   }
 
   // A service out of reach for weeks: past the bound, the rows of one media become one (the
@@ -573,19 +674,22 @@ private slots:
     for (int i = 0; i < 3; ++i) exams << Uploads::Record(-2, kLidA, kCidA, kExam);
     QVERIFY(Insert(exams));
     const QByteArray growing =
-        Uploads::Record(-1, kLidA, kCidA, Win::Ranges(Mid(0), {{9000, 9001}}));
-    const int open = win->uploads->Keep(0, growing);
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(0), {{9000, 9001}}));
+    const int open = uploads->Keep(0, growing);
     QVERIFY(open > 0);
     QList<QByteArray> ranges;
     for (int i = 0; i < Uploads::Bound - 2; ++i)
-      ranges << Uploads::Record(-1, kLidA, kCidA,
-                                Win::Ranges(Mid(i % media), {{qint16(2 * i), qint16(2 * i + 1)}}));
+      ranges << Uploads::Record(
+          -1, kLidA, kCidA,
+          Controller::Ranges(Mid(i % media), {{qint16(2 * i), qint16(2 * i + 1)}}));
     QVERIFY(Insert(ranges));
     // At the bound: nothing changes.
-    win->Upload(-1, Win::Ranges(Mid(media - 1), {{-4, -2}}), true);
+    uploads->Queue(
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media - 1), {{-4, -2}})), true);
     QCOMPARE(Stored().size(), 3 + Uploads::Bound);
     // One more: past it.
-    win->Upload(-1, Win::Ranges(Mid(media + 1), {{-8, -6}}), true);
+    uploads->Queue(
+        Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(media + 1), {{-8, -6}})), true);
 
     int examRows = 0;
     const QMap<QByteArray, Pairs> got = RangesByMedia(&examRows);
@@ -615,9 +719,68 @@ private slots:
     }
   }
 
+  // The whole window, end to end: its start posts what earlier runs left; an exam's result is
+  // an event of the course open in it; a result that cannot be stored opens the database
+  // message; closing it while a media is on stores that playback's row without a request, and
+  // the next start posts it.
+  void window() {
+    const QByteArray left = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(Mid(7), {{0, 2}}));
+    QVERIFY(Insert({left}));
+    Window();
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(Bodies(Posts()), QList<QByteArray>{left});
+    QCOMPARE(Stored(), QList<QByteArray>());
+
+    answers->clear();
+    win->lid = kLidB;
+    win->cid = kCidB;
+    emit win->main->exam->Report(kExam);
+    const QByteArray exam = Uploads::Record(-2, kLidB, kCidB, kExam);
+    QCOMPARE(Stored(), QList<QByteArray>{exam});
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(stand->Uploads().size(), 2);
+    QCOMPARE(stand->Uploads()[1].record.toHex(), exam.toHex());
+    QCOMPARE(Stored(), QList<QByteArray>());
+
+    answers->clear();
+    QVERIFY(
+        QSqlQuery().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON uploads "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    emit win->main->exam->Report(kExam);
+    QVERIFY(QSqlQuery().exec("DROP TRIGGER refuse"));
+    QVERIFY2(win->dberr.text().contains("disk full"), qPrintable(win->dberr.text()));
+    QCOMPARE(win->findChildren<WDialog*>().size(), 1);
+    QCOMPARE(Answers(1), QList<bool>{true});
+    for (WDialog* d : win->findChildren<WDialog*>()) d->close();
+
+    answers->clear();
+    stand->ClearLog();
+    win->lid = kLidA;
+    win->cid = kCidA;
+    auto* m = new WMedia(1, QJsonObject{{"_id", QString(kMid.toHex())}, {"type", "vid"}}, nullptr,
+                         nullptr, nullptr, QDir());
+    m->setParent(&rows);
+    Current(*win, m);
+    win->ctl->second = 47;
+    QVERIFY(!win->close());
+    const QByteArray record = Uploads::Record(-1, kLidA, kCidA, Controller::Ranges(kMid, {{0, 9}}));
+    QCOMPARE(Stored(), QList<QByteArray>{record});
+    for (QNetworkReply* r : win->nam.findChildren<QNetworkReply*>())
+      QVERIFY(r->isFinished() || r->operation() != QNetworkAccessManager::PostOperation);
+    QVERIFY(Posts().isEmpty());
+
+    Window();
+    QCOMPARE(Answers(1), QList<bool>{true});
+    QCOMPARE(Bodies(Posts()), QList<QByteArray>{record});
+    QCOMPARE(Stored(), QList<QByteArray>());
+  }
+
   void cleanupTestCase() {
     answers.reset();
     win.reset();
+    ctl.reset();
+    uploads.reset();
+    nam.reset();
   }
 };
 
