@@ -12,8 +12,6 @@
 #include "library/Limits.h"
 #include "window/Shell.h"
 
-#include <QList>
-#include <QPair>
 
 #include <functional>
 
@@ -121,13 +119,8 @@ public:
   // The notice of an update check's answer: code 1 a newer version, 550 this one no longer
   // supported (which hides the side panel for good); 0 nothing.
   void Notice(int code);
-  // The housekeeping tick's share of the playback, and its save (Controller::Tick, Save,
-  // Watched and Ranges).
+  // The housekeeping tick's share of the playback (Controller::Tick).
   void Tick();
-  QByteArray Save();
-  static QList<QPair<qint16, qint16>> Watched(const QList<QPair<qint16, qint16>>& ranges,
-                                              int rangeStart, int second);
-  static QByteArray Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& ranges);
   // Whether an exam attempt is running (and, when it is, tells the user so).
   bool ExamActive();
   // Shell: what the side panel's pages ask of the window.

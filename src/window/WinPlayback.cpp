@@ -238,15 +238,3 @@ void Win::Tick() {
   ctl->Tick();
 }
 
-QByteArray Win::Save() {
-  return ctl->Save();
-}
-
-QList<QPair<qint16, qint16>> Win::Watched(const QList<QPair<qint16, qint16>>& ranges,
-                                          int rangeStart, int second) {
-  return Controller::Watched(ranges, rangeStart, second);
-}
-
-QByteArray Win::Ranges(const QByteArray& id, const QList<QPair<qint16, qint16>>& list) {
-  return Controller::Ranges(id, list);
-}

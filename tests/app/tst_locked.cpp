@@ -198,16 +198,16 @@ private slots:
     // As a playback that has reported its seconds: only those are stored as its position.
     win.ctl->check.heard = true;
     win.ctl->second = 20;
-    win.Save();
+    win.ctl->Save();
     const int row = win.ctl->check.row;
     QVERIFY(row > 0);
 
     Outside outside("outside");
     QVERIFY(outside.Hold("read"));
     win.ctl->second = 40;
-    win.Save();
+    win.ctl->Save();
     win.ctl->second = 45;
-    win.Save();
+    win.ctl->Save();
     QVERIFY(outside.Release());
     QCOMPARE(win.ctl->check.row, row);
     const QList<WDialog*> dialogs = win.findChildren<WDialog*>();
@@ -223,12 +223,12 @@ private slots:
     QCOMPARE(reader.Value(resume), QVariant(20));
     QCOMPARE(reader.Value("SELECT count(*) FROM uploads"), QVariant(1));
     win.ctl->second = 60;
-    win.Save();
+    win.ctl->Save();
     QCOMPARE(win.ctl->check.row, row);
     QCOMPARE(reader.Value(resume), QVariant(60));
     const QString body = "SELECT body FROM uploads WHERE id=" + QString::number(row);
     QCOMPARE(reader.Value(body).toByteArray(),
-             Uploads::Record(-1, kLid, kCidA, Win::Ranges(kMid, {{0, 12}})));
+             Uploads::Record(-1, kLid, kCidA, Controller::Ranges(kMid, {{0, 12}})));
     win.uploads->Drop(row);
   }
 };

@@ -10,6 +10,7 @@
 
 #include "progress/Seen.h"
 #include "service/Uploads.h"
+#include "control/Controller.h"
 #include "window/Win.h"
 
 #include <QFile>
@@ -91,7 +92,7 @@ class TstKill : public QObject {
   }
 
   QByteArray Record(const QString& id, const QList<QPair<qint16, qint16>>& ranges) {
-    return Uploads::Record(-1, kLid, kCid, Win::Ranges(QByteArray::fromHex(id.toLatin1()), ranges));
+    return Uploads::Record(-1, kLid, kCid, Controller::Ranges(QByteArray::fromHex(id.toLatin1()), ranges));
   }
 
 private slots:

@@ -2,6 +2,7 @@
 // access and the shutdown's settings.
 #include "support/Need.h"
 #include "support/TestEnv.h"
+#include "control/Controller.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "window/BButton.h"
@@ -101,8 +102,8 @@ private slots:
     if (rate >= 0) CONFS->prate = rate;
     Win w;
     QCOMPARE(w.main->foot->gain->slider->value(), CONFS->pgain);
-    QCOMPARE(w.decoder->volume.Get(), volume);
-    QCOMPARE(w.decoder->tempo.Get(), tempo);
+    QCOMPARE(w.ctl->decoder->volume.Get(), volume);
+    QCOMPARE(w.ctl->decoder->tempo.Get(), tempo);
     CONFS->pgain = storedGain;
     CONFS->prate = storedRate;
   }
