@@ -45,7 +45,6 @@
 #include <QNetworkProxyFactory>
 #include <QSizeGrip>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
