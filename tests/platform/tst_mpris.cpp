@@ -84,6 +84,7 @@ class TstMpris : public QObject {
   void Stopped() {
     ctl->Stop(false);
     mpris->Update();
+    bus.Settle();
     QTRY_COMPARE_WITH_TIMEOUT(ctl->Pending(), 0, 10000);
   }
 
@@ -162,12 +163,12 @@ private slots:
   void quietWhileNothingChanges() {
     // What the start left untold is told now.
     mpris->Update();
-    QTest::qWait(200);
+    bus.Settle();
     bus.changed.clear();
     const int at = ctl->second;
     QTest::qWait(1500);
     mpris->Update();
-    QTest::qWait(200);
+    bus.Settle();
     QVERIFY(ctl->second > at);
     QVERIFY(bus.changed.isEmpty());
   }

@@ -12,6 +12,7 @@
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "platform/Mpris.h"
+#include "playback/Decoder.h"
 #include "window/WFoot.h"
 #include "window/WGain.h"
 #include "window/WMain.h"

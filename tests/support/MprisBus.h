@@ -87,6 +87,10 @@ public:
         .isEmpty();
   }
 
+  // Returns once every announcement the player sent before it has been heard: a connection's
+  // messages arrive in the order sent, and the player answers this after them.
+  void Settle() { Get("PlaybackStatus"); }
+
   // The last announced value of a property (invalid: never announced since the last clear).
   QVariant Announced(const QString& property) const {
     for (int i = changed.size() - 1; i >= 0; --i)
