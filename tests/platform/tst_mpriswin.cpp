@@ -119,6 +119,8 @@ private slots:
     QCOMPARE(speed->label->text(), QString("1.5x"));
     QVERIFY(bus.Set("Rate", 9.0));
     QTRY_COMPARE(speed->slider->value(), 35);
+    QVERIFY(bus.Set("Rate", 0.25));
+    QTRY_COMPARE(speed->slider->value(), 0);
     QVERIFY(bus.Set("Rate", 1.0));
     QTRY_COMPARE(speed->slider->value(), 5);
     QCOMPARE(speed->label->text(), QString("1.0x"));
