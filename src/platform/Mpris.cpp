@@ -57,6 +57,9 @@ Mpris::Mpris(Controller* controller, QObject* parent) : QObject(parent), ctl(con
   connect(ctl, &Controller::VolumeChanged, this,
           [this] { Announce(kPlayer, {{"Volume", Volume()}}); });
   connect(ctl, &Controller::RateChanged, this, [this] { Announce(kPlayer, {{"Rate", Rate()}}); });
+  // A playback reports playing before its file is open; seeking becomes possible only when it
+  // opens, which the window's updates at a pause, resume or stop would tell too late.
+  connect(ctl, &Controller::Started, this, &Mpris::Update);
 #endif
 }
 

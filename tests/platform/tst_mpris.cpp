@@ -1,41 +1,32 @@
-// The desktop's media controls: playerctl, a real MPRIS client, drives a window playing a
-// course, and a second bus connection of the test hears what the window announces. The test
-// brings up a session bus of its own: other test programs' windows take the same player name
-// on the shared one.
+// The desktop's media controls over the playback controller, with the real decoder, real media
+// into the null sink and no window: playerctl and a second bus connection drive them on a
+// session bus of the test's own and hear what they announce. What is the window's (to come to
+// the front, to close, to stop, to play another media) is asked by signals, which this test
+// watches; tst_mpriswin shows that the window answers them.
+#include "support/MprisBus.h"
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
 
-#include "library/SCourse.h"
-#include "library/WMedia.h"
-#include "library/WSide.h"
+#include "control/Controller.h"
 #include "platform/Mpris.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
-#include "window/WFoot.h"
-#include "window/WGain.h"
-#include "window/WMain.h"
-#include "window/WRate.h"
-#include "window/WSlider.h"
-#include "control/Controller.h"
-#include "window/Win.h"
+#include "progress/Seen.h"
+#include "service/Uploads.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QProcess>
+#include <QDBusObjectPath>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace {
 
@@ -44,199 +35,329 @@ const QByteArray kCid = QByteArray::fromHex("c1c2c3c4c5c6c7c8c9cacbcc");
 
 }  // namespace
 
-// Collects the signals another connection receives.
-class Listener : public QObject {
-  Q_OBJECT
-
-public:
-  QList<qlonglong> seeked;
-  QList<QVariantMap> changed;
-
-public slots:
-  void Seeked(qlonglong position) { seeked << position; }
-  void Changed(const QString&, const QVariantMap& props, const QStringList&) { changed << props; }
-};
-
 class TstMpris : public QObject {
   Q_OBJECT
 
   TestEnv env;
   QTemporaryDir course;
-  std::unique_ptr<Win> win;
-  QList<WMedia*> rows;
-  Listener heard;
-  QProcess bus;
+  MprisBus bus;
+  // Made once the test's own bus is up: the network access manager's first use of the session
+  // bus fixes the address for the process.
+  std::unique_ptr<QNetworkAccessManager> nam;
+  std::unique_ptr<Uploads> uploads;
+  std::unique_ptr<Seen> seen;
+  std::unique_ptr<Controller> ctl;
+  std::unique_ptr<Mpris> mpris;
+  int made = 0;
 
-  // playerctl's answer to args, for the player the window registered.
-  QString Ctl(const QStringList& args) {
-    QProcess p;
-    p.start("playerctl", QStringList{"-p", "orvane"} + args);
-    // The window answers the client's calls: the event loop has to run meanwhile.
-    QDeadlineTimer deadline(10000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(20);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  // A 60-second clip of "Course A" whose complete cache file is a copy of the control tests'
+  // long clip, with or without a media after and before it.
+  Track Clip(bool next = true, bool previous = true) {
+    Track t;
+    t.item.id = QByteArray::fromHex(QString("%1").arg(++made, 24, 16, QChar('0')).toLatin1());
+    const QString file = course.filePath(MediaItem::File(t.item.Name(false)));
+    QFile::copy(CONTROL_MEDIA "/long.kivo", file);
+    t.item.size[0] = QFileInfo(file).size();
+    t.item.cdn[0] = 1;
+    t.lid = kLid;
+    t.cid = kCid;
+    t.time = 60;
+    t.name = QString("Clip %1").arg(made);
+    t.album = "Course A";
+    t.art = course.filePath("cover.png");
+    t.next = next;
+    t.previous = previous;
+    return t;
+  }
+
+  static QString TrackId(const Track& t) {
+    return "/org/orvane/media/" + QString::fromLatin1(t.item.id.toHex());
+  }
+
+  // Started and playing from its start, its first second reported.
+  void Playing(const Track& t) {
+    ctl->Start(t, false);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->playing && ctl->second >= 1 && ctl->Seekable(), 30000);
+  }
+
+  // The window's part of a stop: the playback ends and the controls are told.
+  void Stopped() {
+    ctl->Stop(false);
+    mpris->Update();
+    bus.Settle();
+    QTRY_COMPARE_WITH_TIMEOUT(ctl->Pending(), 0, 10000);
   }
 
 private slots:
   void initTestCase() {
     NEED(Sink::Available(), "a PulseAudio server");
-    // Before the first use of the session bus in this process, which connects to the address
-    // in the environment.
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    NEED(bus.waitForStarted(), "dbus-daemon");
-    NEED(bus.waitForReadyRead(10000), "a session bus of the test's own");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
-    NEED(QDBusConnection::sessionBus().isConnected(), "a session bus");
+    NEED(bus.Start(), "a session bus of the test's own (dbus-daemon)");
     NEED(!QStandardPaths::findExecutable("playerctl").isEmpty(), "playerctl");
-    Main::Frame(*qobject_cast<QApplication*>(qApp));
     QVERIFY(env.Open());
-    CONFS->pratea = true;
     CONFS->pcont = false;
-    QJsonArray items{QJsonObject{{"type", "seg"}, {"name", "S"}, {"stat", 1}}};
-    for (const char* id : {"000000000000000000000001", "000000000000000000000002"}) {
-      const QString file = course.filePath(QString(id) + ".kivo");
-      QVERIFY(QFile::copy(CONTROL_MEDIA "/long.kivo", file));
-      items.append(QJsonObject{{"_id", id},
-                               {"type", "vid"},
-                               {"name", QString("Clip ") + id[23]},
-                               {"stat", 1},
-                               {"time", 60000},
-                               {"size", QJsonArray{QFileInfo(file).size(), 0}},
-                               {"cdn", QJsonArray{1, 0}}});
-    }
-    win = std::make_unique<Win>();
-    QCOMPARE(win->mpris->Service(), QString("org.mpris.MediaPlayer2.orvane"));
-    win->folder = QDir(course.path());
-    win->ctl->decoder->folder = win->folder;
-    win->lid = kLid;
-    win->cid = kCid;
-    win->name = "Course A";
-    win->Surface();
-    win->side->course->Course(QDir(course.path()), {{"name", "Course A"}}, items, {});
-    rows = win->side->course->findChildren<WMedia*>();
-    QCOMPARE(rows.size(), 2);
-
-    QDBusConnection probe = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "probe");
-    QVERIFY(probe.connect(win->mpris->Service(), "/org/mpris/MediaPlayer2",
-                          "org.mpris.MediaPlayer2.Player", "Seeked", &heard,
-                          SLOT(Seeked(qlonglong))));
-    QVERIFY(probe.connect(win->mpris->Service(), "/org/mpris/MediaPlayer2",
-                          "org.freedesktop.DBus.Properties", "PropertiesChanged", &heard,
-                          SLOT(Changed(QString, QVariantMap, QStringList))));
-
-    win->Start(rows[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(win->main->started && win->ctl->playing && win->ctl->second >= 1,
-                             60000);
+    QFile cover(course.filePath("cover.png"));
+    QVERIFY(cover.open(QIODevice::WriteOnly));
+    nam = std::make_unique<QNetworkAccessManager>();
+    uploads = std::make_unique<Uploads>(nam.get(), nullptr);
+    seen = std::make_unique<Seen>();
+    ctl = std::make_unique<Controller>(uploads.get(), seen.get(), nullptr, nullptr);
+    ctl->decoder->folder = QDir(course.path());
+    connect(ctl.get(), &Controller::Picture, this, [](AVFrame* f) { av_frame_free(&f); });
+    mpris = std::make_unique<Mpris>(ctl.get(), nullptr);
+    QCOMPARE(mpris->Service(), QString("org.mpris.MediaPlayer2.orvane"));
+    // As the window does: every pause and resume is told.
+    connect(ctl.get(), &Controller::Playing, mpris.get(), &Mpris::Update);
+    QVERIFY(bus.Listen(mpris->Service()));
   }
 
   void cleanupTestCase() {
-    if (win) win->Stop(false, true);
-    win.reset();
-    bus.kill();
-    bus.waitForFinished();
+    if (ctl) ctl->Stop(true);
   }
 
+  // Nothing plays: stopped, no track, and no call plays, stops or asks for another media.
+  void nothingPlaying() {
+    QSignalSpy playing(ctl.get(), &Controller::Playing), halt(mpris.get(), &Mpris::Halt),
+        go(mpris.get(), &Mpris::Go);
+    QCOMPARE(MprisBus::Ctl({"status"}), QString("Stopped"));
+    QCOMPARE(mpris->Metadata().value("mpris:trackid").value<QDBusObjectPath>().path(),
+             QString("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    for (const char* p : {"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"})
+      QVERIFY2(!bus.Get(p).toBool(), p);
+    QCOMPARE(bus.Get("Position").toLongLong(), qlonglong(0));
+    for (const char* call : {"Play", "PlayPause", "Pause", "Stop", "Next", "Previous"})
+      QCOMPARE(bus.Call(MprisBus::kPlayer, call), QVariantList());
+    bus.Call(MprisBus::kPlayer, "Seek", {qlonglong(5000000)});
+    QVERIFY(playing.isEmpty());
+    QVERIFY(!ctl->playing);
+    QVERIFY(!ctl->Current());
+    QVERIFY(halt.isEmpty());
+    QVERIFY(go.isEmpty());
+  }
+
+  // The track's values as a client reads them, and the start announced.
   void metadataAndStatus() {
-    QCOMPARE(Ctl({"metadata", "--format", "{{xesam:title}}|{{xesam:album}}|{{mpris:length}}"}),
-             QString("Clip 1|Course A|60000000"));
-    QCOMPARE(Ctl({"status"}), QString("Playing"));
-    QTRY_VERIFY(!heard.changed.isEmpty());
-    QCOMPARE(heard.changed.last().value("PlaybackStatus").toString(), QString("Playing"));
+    bus.changed.clear();
+    const Track t = Clip();
+    Playing(t);
+    QCOMPARE(MprisBus::Ctl({"metadata", "--format",
+                            "{{mpris:trackid}}|{{xesam:title}}|{{xesam:album}}|{{mpris:length}}"}),
+             "'" + TrackId(t) + "'|" + t.name + "|Course A|60000000");
+    QCOMPARE(MprisBus::Ctl({"metadata", "mpris:artUrl"}),
+             QUrl::fromLocalFile(course.filePath("cover.png")).toString());
+    QCOMPARE(MprisBus::Ctl({"status"}), QString("Playing"));
+    QTRY_COMPARE(bus.Announced("PlaybackStatus").toString(), QString("Playing"));
+    QVERIFY(bus.Announced("Metadata").isValid());
+    for (const char* p : {"CanPlay", "CanPause", "CanSeek"}) QVERIFY2(bus.Get(p).toBool(), p);
+    for (const char* p : {"CanPlay", "CanPause"}) QVERIFY2(bus.Announced(p).toBool(), p);
+    // A playback reports playing before its file is open: seeking, possible only once it is,
+    // is told when the file opens, not at the next pause.
+    QTRY_VERIFY_WITH_TIMEOUT(bus.Announced("CanSeek").toBool(), 1000);
+    const qlonglong at = bus.Get("Position").toLongLong();
+    QVERIFY2(at >= 1000000 && at <= qlonglong(ctl->second) * 1000000,
+             qPrintable(QString::number(at)));
   }
 
   // Announcements follow changes: a second of unchanged playback announces nothing.
   void quietWhileNothingChanges() {
-    heard.changed.clear();
-    const int at = win->ctl->second;
+    // What the start left untold is told now.
+    mpris->Update();
+    bus.Settle();
+    bus.changed.clear();
+    const int at = ctl->second;
     QTest::qWait(1500);
-    QVERIFY(win->ctl->second > at);
-    QVERIFY(heard.changed.isEmpty());
+    mpris->Update();
+    bus.Settle();
+    QVERIFY(ctl->second > at);
+    QVERIFY(bus.changed.isEmpty());
   }
 
+  // Play and Pause lead to one state whatever the state was; PlayPause toggles.
   void playPause() {
-    Ctl({"play-pause"});
-    QTRY_VERIFY(!win->ctl->playing);
-    QVERIFY(!win->ctl->decoder->player->playing);
-    QCOMPARE(Ctl({"status"}), QString("Paused"));
-    const int at = win->ctl->second;
+    QVERIFY(ctl->playing);
+    QSignalSpy playing(ctl.get(), &Controller::Playing);
+    bus.Call(MprisBus::kPlayer, "Play");
+    QVERIFY(playing.isEmpty());
+    bus.changed.clear();
+    MprisBus::Ctl({"play-pause"});
+    QTRY_VERIFY(!ctl->playing);
+    QVERIFY(!ctl->decoder->player->playing);
+    QCOMPARE(MprisBus::Ctl({"status"}), QString("Paused"));
+    QTRY_COMPARE(bus.Announced("PlaybackStatus").toString(), QString("Paused"));
+    const int at = ctl->second;
     QTest::qWait(1200);
-    QCOMPARE(win->ctl->second, at);
-    Ctl({"play-pause"});
-    QTRY_VERIFY(win->ctl->playing);
-    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second > at, 5000);
-    QCOMPARE(Ctl({"status"}), QString("Playing"));
+    QCOMPARE(ctl->second, at);
+    bus.Call(MprisBus::kPlayer, "Pause");
+    QCOMPARE(playing.size(), 1);
+    QVERIFY(!ctl->playing);
+    MprisBus::Ctl({"play"});
+    QTRY_VERIFY(ctl->playing);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->second > at, 5000);
+    QCOMPARE(MprisBus::Ctl({"status"}), QString("Playing"));
+    QTRY_COMPARE(bus.Announced("PlaybackStatus").toString(), QString("Playing"));
+    MprisBus::Ctl({"play-pause"});
+    QTRY_VERIFY(!ctl->playing);
+    MprisBus::Ctl({"play-pause"});
+    QTRY_VERIFY(ctl->playing);
+    QCOMPARE(playing.size(), 4);
   }
 
+  // A position, an offset, and a seek made elsewhere; each is told once the decoder plays from
+  // its new place. A position for another track, or before the start, is ignored.
   void seek() {
-    heard.seeked.clear();
-    Ctl({"position", "30"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->ctl->second >= 30 && win->ctl->second <= 33, 10000);
-    QTRY_VERIFY(!heard.seeked.isEmpty());
-    // A seek made in the window is told as well.
-    heard.seeked.clear();
-    win->Jump(10);
-    QTRY_VERIFY_WITH_TIMEOUT(!heard.seeked.isEmpty(), 10000);
+    bus.seeked.clear();
+    MprisBus::Ctl({"position", "30"});
+    QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 30 && ctl->second <= 33, 10000);
+    QTRY_VERIFY(!bus.seeked.isEmpty());
+    bus.seeked.clear();
+    MprisBus::Ctl({"position", "15-"});
+    QTRY_VERIFY_WITH_TIMEOUT(!bus.seeked.isEmpty(), 10000);
+    QVERIFY2(ctl->second >= 14 && ctl->second <= 20, qPrintable(QString::number(ctl->second)));
+    // A seek made in the window (or anywhere else) is told as well.
+    bus.seeked.clear();
+    ctl->Jump(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!bus.seeked.isEmpty(), 10000);
     // Where the decoder really went on: the key picture at or before the target.
-    QVERIFY2(qAbs(heard.seeked.last() - qlonglong(10) * 1000000) <= 1000000,
-             qPrintable(QString::number(heard.seeked.last())));
+    QVERIFY2(qAbs(bus.seeked.last() - qlonglong(10) * 1000000) <= 1000000,
+             qPrintable(QString::number(bus.seeked.last())));
+    // Before the start is the start.
+    bus.seeked.clear();
+    bus.Call(MprisBus::kPlayer, "Seek", {qlonglong(-40) * 1000000});
+    QTRY_VERIFY_WITH_TIMEOUT(!bus.seeked.isEmpty(), 10000);
+    QVERIFY2(bus.seeked.last() <= 1000000, qPrintable(QString::number(bus.seeked.last())));
+
+    bus.seeked.clear();
+    const QString track = TrackId(ctl->track);
+    for (const QVariantList& args :
+         {QVariantList{QVariant::fromValue(QDBusObjectPath("/org/orvane/media/0")),
+                       qlonglong(40) * 1000000},
+          QVariantList{QVariant::fromValue(QDBusObjectPath(track)), qlonglong(-1)}})
+      QCOMPARE(bus.Call(MprisBus::kPlayer, "SetPosition", args), QVariantList());
+    QTest::qWait(1500);
+    QVERIFY(bus.seeked.isEmpty());
+    QVERIFY2(ctl->second < 10, qPrintable(QString::number(ctl->second)));
   }
 
+  // Both ways: a client's volume reaches the controller, the controller's reaches the clients.
   void volume() {
-    Ctl({"volume", "0.2"});
-    QTRY_COMPARE(win->main->foot->gain->slider->value(), 20);
-    QCOMPARE(Ctl({"volume"}).toDouble(), 0.2);
+    MprisBus::Ctl({"volume", "0.2"});
+    QTRY_COMPARE(ctl->gain, 20);
+    QCOMPARE(CONFS->pgain, 20);
+    QCOMPARE(MprisBus::Ctl({"volume"}).toDouble(), 0.2);
+    // Kept within the range.
+    QVERIFY(bus.Set("Volume", 1.7));
+    QCOMPARE(ctl->gain, 100);
+    bus.changed.clear();
+    ctl->Gain(50);
+    QTRY_COMPARE(bus.Announced("Volume").toDouble(), 0.5);
+    QCOMPARE(MprisBus::Ctl({"volume"}).toDouble(), 0.5);
   }
 
-  // Speeds map onto the window's steps; the protocol's 0 pauses, the rest is kept in range.
+  // Speeds map onto the controller's steps (0.5 + 0.1 × step) and are announced; the rest is
+  // kept in range.
+  void rate_data() {
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<double>("told");
+    QTest::newRow("1.5") << 1.5 << 10 << 1.5;
+    QTest::newRow("above the range") << 9.0 << 35 << 4.0;
+    QTest::newRow("below the range") << 0.25 << 0 << 0.5;
+    QTest::newRow("1.0") << 1.0 << 5 << 1.0;
+  }
   void rate() {
-    QDBusConnection probe = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "probe");
-    // Asynchronous calls only: the window answers on this very thread.
-    auto set = [&](double rate) {
-      QDBusMessage m = QDBusMessage::createMethodCall(win->mpris->Service(),
-                                                      "/org/mpris/MediaPlayer2",
-                                                      "org.freedesktop.DBus.Properties", "Set");
-      m << "org.mpris.MediaPlayer2.Player" << "Rate" << QVariant::fromValue(QDBusVariant(rate));
-      QDBusPendingCall call = probe.asyncCall(m);
-      QTRY_VERIFY(call.isFinished());
-      QVERIFY(!call.isError());
-    };
-    WSlider* speed = win->main->foot->rate->slider;
-    set(1.5);
-    QTRY_COMPARE(speed->value(), 10);
-    QCOMPARE(win->main->foot->rate->label->text(), QString("1.5x"));
-    set(9.0);
-    QTRY_COMPARE(speed->value(), 35);
-    set(0.25);
-    QTRY_COMPARE(speed->value(), 0);
-    set(1.0);
-    QTRY_COMPARE(speed->value(), 5);
-    set(0.0);
-    QTRY_VERIFY(!win->ctl->playing);
-    Ctl({"play"});
-    QTRY_VERIFY(win->ctl->playing);
+    QFETCH(double, rate);
+    QFETCH(int, step);
+    QFETCH(double, told);
+    bus.changed.clear();
+    QVERIFY(bus.Set("Rate", rate));
+    QCOMPARE(ctl->rate, step);
+    QCOMPARE(CONFS->prate, step);
+    QTRY_COMPARE(bus.Announced("Rate").toDouble(), told);
+    QCOMPARE(bus.Get("Rate").toDouble(), told);
   }
 
-  void mediaKey() {
-    QVERIFY(win->ctl->playing);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
-    QApplication::sendEvent(win.get(), &press);
-    QTRY_VERIFY(!win->ctl->playing);
-    QKeyEvent again(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
-    QApplication::sendEvent(win.get(), &again);
-    QTRY_VERIFY(win->ctl->playing);
+  // The protocol's 0 pauses and keeps the speed; the controller's speed reaches the clients.
+  void rateZeroAndBack() {
+    QVERIFY(ctl->playing);
+    const int step = ctl->rate;
+    QVERIFY(bus.Set("Rate", 0.0));
+    QTRY_VERIFY(!ctl->playing);
+    QCOMPARE(ctl->rate, step);
+    MprisBus::Ctl({"play"});
+    QTRY_VERIFY(ctl->playing);
+    bus.changed.clear();
+    ctl->Rate(10);
+    QTRY_COMPARE(bus.Announced("Rate").toDouble(), 1.5);
+    ctl->Rate(5);
   }
 
-  void next() {
-    Ctl({"next"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[1] && win->ctl->playing, 15000);
-    QCOMPARE(Ctl({"metadata", "xesam:title"}), QString("Clip 2"));
-    Ctl({"previous"});
-    QTRY_VERIFY_WITH_TIMEOUT(win->media == rows[0] && win->ctl->playing, 15000);
-    Ctl({"stop"});
-    QTRY_VERIFY(!win->media);
-    QCOMPARE(Ctl({"status"}), QString("Stopped"));
+  // Next and Previous, and a seek past the end, ask the window for the neighbour only when the
+  // track has one; what a client can do is told.
+  void neighbours_data() {
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<bool>("previous");
+    QTest::newRow("first of two") << true << false;
+    QTest::newRow("last of two") << false << true;
+    QTest::newRow("between two") << true << true;
+    QTest::newRow("alone") << false << false;
+  }
+  void neighbours() {
+    QFETCH(bool, next);
+    QFETCH(bool, previous);
+    Stopped();
+    bus.changed.clear();
+    QSignalSpy go(mpris.get(), &Mpris::Go);
+    Playing(Clip(next, previous));
+    QTRY_COMPARE(bus.Announced("PlaybackStatus").toString(), QString("Playing"));
+    QCOMPARE(bus.Get("CanGoNext").toBool(), next);
+    QCOMPARE(bus.Get("CanGoPrevious").toBool(), previous);
+    // Announced when it differs from the stopped state's false.
+    QCOMPARE(bus.Announced("CanGoNext").toBool(), next);
+    QCOMPARE(bus.Announced("CanGoPrevious").toBool(), previous);
+    QCOMPARE(bus.Announced("CanGoNext").isValid(), next);
+    QCOMPARE(bus.Announced("CanGoPrevious").isValid(), previous);
+    bus.Call(MprisBus::kPlayer, "Next");
+    bus.Call(MprisBus::kPlayer, "Previous");
+    bus.Call(MprisBus::kPlayer, "Seek", {qlonglong(70) * 1000000});
+    QList<int> asked;
+    for (const QList<QVariant>& g : go) asked << g[0].toInt();
+    QList<int> expected;
+    if (next) expected << 1;
+    if (previous) expected << -1;
+    if (next) expected << 1;
+    QCOMPARE(asked, expected);
+    // The requests are the window's: the controller plays on.
+    QVERIFY(ctl->playing);
+  }
+
+  // Stop asks the window once; the window's stop is then told.
+  void stop() {
+    QVERIFY(ctl->Current());
+    QSignalSpy halt(mpris.get(), &Mpris::Halt);
+    QCOMPARE(bus.Call(MprisBus::kPlayer, "Stop"), QVariantList());
+    QCOMPARE(halt.size(), 1);
+    QVERIFY(ctl->Current());
+    bus.changed.clear();
+    Stopped();
+    QTRY_COMPARE(bus.Announced("PlaybackStatus").toString(), QString("Stopped"));
+    QCOMPARE(bus.Announced("CanPlay").toBool(), false);
+    QVERIFY(bus.Announced("Metadata").isValid());
+    QCOMPARE(MprisBus::Ctl({"status"}), QString("Stopped"));
+  }
+
+  // The root interface's Raise and Quit are requests to the window, nothing more.
+  void raiseAndQuit() {
+    Playing(Clip());
+    QSignalSpy raise(mpris.get(), &Mpris::Raise), quit(mpris.get(), &Mpris::Quit);
+    QCOMPARE(bus.Call(MprisBus::kRoot, "Raise"), QVariantList());
+    QCOMPARE(raise.size(), 1);
+    QVERIFY(quit.isEmpty());
+    QCOMPARE(bus.Call(MprisBus::kRoot, "Quit"), QVariantList());
+    QCOMPARE(quit.size(), 1);
+    QCOMPARE(raise.size(), 1);
+    QVERIFY(ctl->playing);
+    Stopped();
   }
 };
 
-QTEST_MAIN(TstMpris)
+QTEST_GUILESS_MAIN(TstMpris)
 #include "tst_mpris.moc"
