@@ -24,8 +24,10 @@ const QByteArray kMid = QByteArray::fromHex("0102030405060708090a0b0c");
 
 // Far past every bound, yet quick to send over the loopback.
 constexpr qint64 kStreamed = 64 << 20;
-// What may arrive after the bound before the reply is cut: a piece or two of the stream.
-constexpr qint64 kSlack = 1 << 20;
+// What may arrive after the bound before the reply is cut: Qt's network thread reads on while
+// the abort waits in the queue, by pieces the size of what the socket holds, more on a loaded
+// machine (1.8 MB past a 4 MB bound was seen). Still far below the stream.
+constexpr qint64 kSlack = 4 << 20;
 
 enum Part { EnrolPart, UpdatePart, UploadPart };
 
