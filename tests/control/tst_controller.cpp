@@ -1,6 +1,7 @@
 // The playback controller alone, with the real decoder and no window: start, seconds, pause,
 // seek, end, the saved position and what the next start resumes from, and the reports of a
 // playback other than the current one, which change nothing.
+#include "support/ClipTrack.h"
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
@@ -45,17 +46,12 @@ class TstController : public QObject {
   // A track whose complete cache file is a copy of the clip (long.kivo: 60 s, av.kivo: 4 s);
   // missing: no file, so that the playback waits for its download (no host answers).
   Track Clip(const QString& clip, bool missing = false) {
-    Track t;
-    t.item.id = QByteArray::fromHex(QString("%1").arg(++made, 24, 16, QChar('0')).toLatin1());
     const QString source =
         QString(clip == "long.kivo" ? CONTROL_MEDIA : KIVO_MEDIA) + "/" + clip;
-    const QString file = course.filePath(MediaItem::File(t.item.Name(false)));
-    if (!missing) QFile::copy(source, file);
-    t.item.size[0] = QFileInfo(source).size();
-    t.item.cdn[0] = 1;
-    t.lid = kLid;
-    t.cid = kCid;
-    t.time = clip == "long.kivo" ? 60 : 4;
+    const QByteArray id =
+        QByteArray::fromHex(QString("%1").arg(++made, 24, 16, QChar('0')).toLatin1());
+    Track t = ClipTrack(id, source, clip == "long.kivo" ? 60 : 4, kLid, kCid);
+    if (!missing) QFile::copy(source, course.filePath(MediaItem::File(t.item.Name(false))));
     t.name = clip;
     return t;
   }

@@ -4,6 +4,7 @@
 // the front, to close, to stop, to play another media) is asked by signals, which this test
 // watches; tst_mpriswin shows that the window answers them.
 #include "support/MprisBus.h"
+#include "support/ClipTrack.h"
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/TestEnv.h"
@@ -53,15 +54,10 @@ class TstMpris : public QObject {
   // A 60-second clip of "Course A" whose complete cache file is a copy of the control tests'
   // long clip, with or without a media after and before it.
   Track Clip(bool next = true, bool previous = true) {
-    Track t;
-    t.item.id = QByteArray::fromHex(QString("%1").arg(++made, 24, 16, QChar('0')).toLatin1());
-    const QString file = course.filePath(MediaItem::File(t.item.Name(false)));
-    QFile::copy(CONTROL_MEDIA "/long.kivo", file);
-    t.item.size[0] = QFileInfo(file).size();
-    t.item.cdn[0] = 1;
-    t.lid = kLid;
-    t.cid = kCid;
-    t.time = 60;
+    const QByteArray id =
+        QByteArray::fromHex(QString("%1").arg(++made, 24, 16, QChar('0')).toLatin1());
+    Track t = ClipTrack(id, CONTROL_MEDIA "/long.kivo", 60, kLid, kCid);
+    QFile::copy(CONTROL_MEDIA "/long.kivo", course.filePath(MediaItem::File(t.item.Name(false))));
     t.name = QString("Clip %1").arg(made);
     t.album = "Course A";
     t.art = course.filePath("cover.png");

@@ -4,6 +4,7 @@
 // the playback controller whose saves and stops fill it are built alone, as a start of the
 // player makes them (the controller with its real decoder, once playing a real clip into the
 // PulseAudio null sink); the window's own share is one end-to-end test at the end.
+#include "support/ClipTrack.h"
 #include "support/Need.h"
 #include "engine/Sink.h"
 #include "support/Stand.h"
@@ -278,15 +279,9 @@ private slots:
   void played() {
     QFETCH(bool, quitting);
     NEED(Sink::Available(), "a PulseAudio server");
-    Track t;
-    t.item.id = Mid(1000 + quitting);
     const QString clip = CONTROL_MEDIA "/long.kivo";
+    const Track t = ClipTrack(Mid(1000 + quitting), clip, 60, kLidA, kCidA);
     QVERIFY(QFile::copy(clip, course.filePath(MediaItem::File(t.item.Name(false)))));
-    t.item.size[0] = QFileInfo(clip).size();
-    t.item.cdn[0] = 1;
-    t.lid = kLidA;
-    t.cid = kCidA;
-    t.time = 60;
     ctl->Start(t, false);
     // Long enough for a watched range of its own.
     QTRY_VERIFY_WITH_TIMEOUT(ctl->second >= 7, 20000);
