@@ -45,9 +45,7 @@ Controller::Controller(
 }
 
 Controller::~Controller() {
-  decoder->Stop();
-  dthread->quit();
-  while (!dthread->wait(100)) decoder->Stop();
+  EndThread();
   delete decoder;
   // Pictures still on their way are freed, not lost with the event queue.
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -82,13 +80,16 @@ void Controller::Stop(bool quitting) {
     decoder->Stop();
     if (dlPause) dlPause(false, QByteArray());
   }
-  if (quitting) {
-    // Also without a playback. A start still queued behind the thread's current call clears
-    // the stop flag when it begins, so the flag is set again until the thread has ended.
-    decoder->Stop();
-    dthread->quit();
-    while (!dthread->wait(100)) decoder->Stop();
-  }
+  // Also without a playback.
+  if (quitting) EndThread();
+}
+
+void Controller::EndThread() {
+  // A start still queued behind the thread's current call clears the stop flag when it
+  // begins, so the flag is set again until the thread has ended.
+  decoder->Stop();
+  dthread->quit();
+  while (!dthread->wait(100)) decoder->Stop();
 }
 
 void Controller::Remove(const MediaItem& item) {

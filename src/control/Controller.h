@@ -159,6 +159,9 @@ signals:
   void RateChanged(int value);
 
 private:
+  // Stops the playback and ends the decoder thread, waiting for it.
+  void EndThread();
+
   Uploads* uploads;
   Seen* seen;
   std::function<void(bool, const QByteArray&)> dlPause;
